@@ -1,0 +1,2 @@
+#include "hb_platform.h"
+int main() { return 0; }

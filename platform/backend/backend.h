@@ -1,0 +1,91 @@
+// The small interface between the platform layer and what stands under it: a
+// real SDL2 window, or the headless backend that the tests drive.
+//
+// Everything here is called on the program's main thread, except Wake(), which
+// any thread may call to end a WaitForEvent early (a message posted from the
+// music thread, a signal).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gdi/surface.h"
+
+namespace hb::backend {
+
+enum class EventType {
+  MouseMove,    // x, y
+  MouseButton,  // x, y, button (1 left, 2 middle, 3 right), down
+  Key,          // vk, scancode, down, repeat, mods
+  Quit,         // the desktop asked the program to close
+  Activate,     // active: the program's window gained (true) or lost (false) the desktop's focus
+  Expose,       // the screen must be presented again (window uncovered, resized)
+};
+
+enum KeyMods : uint16_t { kModShift = 1, kModCtrl = 2, kModAlt = 4, kModCaps = 8 };
+
+struct InputEvent {
+  EventType type = EventType::MouseMove;
+  int x = 0, y = 0;     // pointer position in screen (800 x 600) coordinates
+  int button = 0;
+  bool down = false;
+  uint32_t vk = 0;        // Windows virtual-key code
+  uint32_t scancode = 0;  // backend's scan code; TranslateKey reads it back
+  bool repeat = false;
+  uint16_t mods = 0;
+  bool active = false;
+};
+
+// A cursor picture: ARGB (0xAARRGGBB) pixels, top row first, and its hot spot.
+// System cursors are named instead, so that the desktop's own can be used.
+struct CursorImage {
+  enum class System { None, Arrow, Wait, IBeam, Cross, Hand } system = System::None;
+  int width = 0, height = 0, hotX = 0, hotY = 0;
+  std::vector<uint32_t> argb;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Opens the program's screen of the given size; false when there is no display.
+  virtual bool Open(int width, int height, const char* title) = 0;
+  virtual void Close() = 0;
+
+  // Shows a whole composed screen. The surface has the size given to Open.
+  virtual void Present(const gdi::Surface& screen) = 0;
+
+  // Takes the next pending input event, if any, without waiting.
+  virtual bool PollEvent(InputEvent* ev) = 0;
+  // Waits until an event is pending, Wake() is called, or timeoutMs passes
+  // (-1: no limit). Spurious returns are allowed.
+  virtual void WaitForEvent(int timeoutMs) = 0;
+  virtual void Wake() = 0;
+
+  // The character a key produces with the keyboard layout in force, or 0.
+  virtual char32_t TranslateKey(uint32_t vk, uint32_t scancode, uint16_t mods) = 0;
+
+  virtual void SetCursor(const CursorImage* cursor) = 0;  // null hides it
+  virtual void GetPointer(int* x, int* y) = 0;            // last known, screen coordinates
+
+  // The display-mode stand-in: full screen with the picture scaled to fit.
+  virtual bool SetFullScreen(bool on) = 0;
+  virtual void SetIcon(const uint32_t* argb, int width, int height) = 0;
+  virtual void Raise() = 0;  // bring the program's window to the front
+  virtual void Beep() = 0;
+
+  // Things the layer wants a test to be able to see (a message box shown, a
+  // window created); the real backend ignores them.
+  virtual void Trace(std::string_view category, std::string_view text) {}
+};
+
+// The backend in use. Installed once, before the program runs.
+Backend* Current();
+void Install(std::unique_ptr<Backend> backend);
+
+// The SDL2 backend, or null when SDL cannot open a display.
+std::unique_ptr<Backend> CreateSdlBackend();
+
+}  // namespace hb::backend

@@ -1,0 +1,90 @@
+// The headless backend: no display, input scripted by a test, the presented
+// screen kept for reading. The program runs on its own thread (the program's
+// "main thread"); a test drives it from another one through this interface.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+
+namespace hb::backend {
+
+class HeadlessBackend : public Backend {
+ public:
+  struct TraceLine {
+    std::string category, text;
+  };
+
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+
+  // --- Backend ---
+  bool Open(int width, int height, const char* title) override;
+  void Close() override;
+  void Present(const gdi::Surface& screen) override;
+  bool PollEvent(InputEvent* ev) override;
+  void WaitForEvent(int timeoutMs) override;
+  void Wake() override;
+  char32_t TranslateKey(uint32_t vk, uint32_t scancode, uint16_t mods) override;
+  void SetCursor(const CursorImage* cursor) override;
+  void GetPointer(int* x, int* y) override;
+  bool SetFullScreen(bool on) override;
+  void SetIcon(const uint32_t* argb, int width, int height) override;
+  void Raise() override;
+  void Beep() override;
+  void Trace(std::string_view category, std::string_view text) override;
+
+  // --- Test side (any thread) ---
+  // Input as a person would give it. Keys take a US layout: vk 'A' with
+  // kModShift types "A".
+  void MoveMouse(int x, int y);
+  void PressMouse(int x, int y, int button = 1);
+  void ReleaseMouse(int x, int y, int button = 1);
+  void Click(int x, int y);  // move, press, release
+  void KeyDown(uint32_t vk, uint16_t mods = 0, bool repeat = false);
+  void KeyUp(uint32_t vk, uint16_t mods = 0);
+  void Type(uint32_t vk, uint16_t mods = 0);  // down then up
+  void RequestQuit();                         // the desktop's close request
+  void SetActive(bool active);
+
+  // Waits until the program has taken every injected event and is blocked
+  // waiting for more (or has closed the backend). False on timeout.
+  bool WaitIdle(int timeoutMs = 5000);
+  // Waits for a trace line of the category whose text contains `needle`
+  // (empty: any), counting from the n-th line of that category. False on timeout.
+  bool WaitTrace(const std::string& category, const std::string& needle = "", int timeoutMs = 5000);
+
+  gdi::Surface Screen() const;         // the last presented screen (empty before the first)
+  int PresentCount() const;
+  std::vector<TraceLine> Traces() const;
+  std::vector<TraceLine> Traces(const std::string& category) const;
+  CursorImage::System CursorSystem() const;  // None for a picture cursor or none at all
+  bool CursorIsPicture() const;
+  bool FullScreen() const;
+  bool Closed() const;
+  int Beeps() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<InputEvent> events_;
+  gdi::Surface screen_;
+  int presents_ = 0;
+  std::vector<TraceLine> traces_;
+  CursorImage cursor_{};
+  bool hasCursor_ = false;
+  bool fullScreen_ = false;
+  bool open_ = false;
+  bool closed_ = false;
+  bool waiting_ = false;
+  bool woken_ = false;
+  int beeps_ = 0;
+  int pointerX_ = 0, pointerY_ = 0;
+  uint64_t taken_ = 0, given_ = 0;
+};
+
+}  // namespace hb::backend
