@@ -55,18 +55,26 @@ class HeadlessBackend : public Backend {
   // waiting for more (or has closed the backend). False on timeout.
   bool WaitIdle(int timeoutMs = 5000);
   // Waits for a trace line of the category whose text contains `needle`
-  // (empty: any), counting from the n-th line of that category. False on timeout.
-  bool WaitTrace(const std::string& category, const std::string& needle = "", int timeoutMs = 5000);
+  // (empty: any), looking at the lines of that category from the `from`-th on
+  // (0: all of them, also those recorded before the call). False on timeout.
+  bool WaitTrace(const std::string& category, const std::string& needle = "", int timeoutMs = 5000,
+                 size_t from = 0);
+  // Makes SetFullScreen(true) fail, as a display that refuses the mode would.
+  void RefuseFullScreen(bool refuse);
 
   gdi::Surface Screen() const;         // the last presented screen (empty before the first)
   int PresentCount() const;
   std::vector<TraceLine> Traces() const;
   std::vector<TraceLine> Traces(const std::string& category) const;
+  size_t TraceCount(const std::string& category) const;
   CursorImage::System CursorSystem() const;  // None for a picture cursor or none at all
   bool CursorIsPicture() const;
   bool FullScreen() const;
   bool Closed() const;
+  bool Raised() const;  // Raise() was called since the backend was opened
   int Beeps() const;
+  std::string Title() const;  // as given to Open
+  bool HasIcon() const;
 
  private:
   mutable std::mutex mutex_;
@@ -78,13 +86,19 @@ class HeadlessBackend : public Backend {
   CursorImage cursor_{};
   bool hasCursor_ = false;
   bool fullScreen_ = false;
+  bool refuseFullScreen_ = false;
+  bool raised_ = false;
+  bool hasIcon_ = false;
+  std::string title_;
   bool open_ = false;
   bool closed_ = false;
-  bool waiting_ = false;
+  bool waiting_ = false;  // blocked in WaitForEvent with nothing pending
   bool woken_ = false;
   int beeps_ = 0;
   int pointerX_ = 0, pointerY_ = 0;
-  uint64_t taken_ = 0, given_ = 0;
+  uint64_t taken_ = 0, given_ = 0;  // events injected and events the program took
+
+  void Inject(const InputEvent& ev);
 };
 
 }  // namespace hb::backend
