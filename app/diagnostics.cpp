@@ -1,0 +1,44 @@
+#include "app/diagnostics.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/state.h"
+
+int32_t bLogEnabled;
+int32_t dwLogStart;
+
+void InitLogSwitch() {
+  const char* value = std::getenv("HUEBERRY_LOG");
+  bLogEnabled = value && std::strcmp(value, "1") == 0;
+}
+
+int WriteLog(const char* fmt, ...) {
+  char stamp[20];
+  std::snprintf(stamp, sizeof stamp, "%i:  ", int32_t(timeGetTime()) / 100 - dwLogStart);
+  if (!bLogEnabled) return 1;
+
+  // Opened and closed for every line, so that each line is on disk when we return.
+  FILE* log = std::fopen("log.txt", "a+");
+  if (!log) return 0;
+  std::fputs(stamp, log);
+  va_list args;
+  va_start(args, fmt);
+  std::vfprintf(log, fmt, args);
+  va_end(args);
+  std::fputc('\n', log);
+  std::fclose(log);
+  return 1;
+}
+
+void AssertBox(const char* expr, const char* file, unsigned line) {
+  char text[256];
+  std::snprintf(text, sizeof text, "at line %u in file %s: \"%s\": OK to continue.", line, file, expr);
+  MessageBeep(0);
+  int answer = MessageBoxA(hWndMain, text, "ASSERTION FAILURE", MB_OKCANCEL | MB_ICONERROR | MB_TASKMODAL);
+  // Destroying the window here would free what the caller is still using; the
+  // main window procedure destroys it when the caller is done.
+  if (answer != IDOK && hWndMain) PostMessageA(hWndMain, UM_ASSERTQUIT, 0, 0);
+}

@@ -1,0 +1,119 @@
+#include "app/shell.h"
+
+#include <cstdio>
+
+#include "app/diagnostics.h"
+#include "app/display_mode.h"
+#include "app/instance_guard.h"
+#include "app/state.h"
+#include "app/strings.h"
+#include "app/wndproc.h"
+#include "music/midi_manager.h"
+#include "page/buffers.h"
+#include "page/palette.h"
+#include "page/sounds.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+constexpr const char* kClassName = "HUEBERRYWIN1";
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTimerPeriod = 50;
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
+  InitLogSwitch();
+  char szMutexName[64];
+  std::snprintf(szMutexName, sizeof szMutexName, "%s%s%s", kClassName, "S",
+                "-4c6e1d27-85b3-4a9f-b0e2-93d7f5a8c14b");
+  if (!InstanceGuard.IsOnlyInstance(szMutexName)) return 0;
+
+  RegisterMainClass(hInstance);
+  if (!InitInstance(hInstance, nCmdShow)) return 0;
+
+  MidiManager.InitializeFileNames(MidiFileNames, hWndMain);
+  MidiManager.InitializedMIDI();
+  WriteLog("MidiManager.InitializedMIDI();");
+
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return int(msg.wParam);
+}
+
+void RegisterMainClass(HINSTANCE hInstance) {
+  WNDCLASSA wc{};
+  wc.style = CS_BYTEALIGNCLIENT;
+  wc.lpfnWndProc = MainWndProc;
+  wc.hInstance = hInstance;
+  wc.hIcon = LoadIconA(hInstance, "HueberryIcon");
+  wc.lpszClassName = kClassName;
+  RegisterClassA(&wc);
+}
+
+BOOL InitInstance(HINSTANCE hInstance, int nCmdShow) {
+  hInst = hInstance;
+  HWND hwnd = CreateWindowExA(0, kClassName, "Hueberry", WS_POPUP, 0, 0, 800, 600, nullptr,
+                              nullptr, hInstance, nullptr);
+  if (!hwnd) return FALSE;
+  hWndShared = hWndMain = hwnd;
+
+  SetFullScreenMode();
+  SetAllocFailHandler(MemoryAlert);
+  if (!AllocPageBuffers()) {
+    // Nothing else will restore the display on this way out.
+    RestoreScreenMode();
+    return FALSE;
+  }
+  InitDialogTable();
+
+  hbmTopBottomBorder = LoadBitmapA(hInst, "TopBottomBorder");
+  hbmLeftRightBorder = LoadBitmapA(hInst, "LeftRightBorder");
+  hbmDotPattern = LoadBitmapA(hInst, "DotPattern");
+  hbmDotPatternShadow = LoadBitmapA(hInst, "DotPatternShadow");
+  hbmTitles = LoadBitmapA(hInst, "Titles");
+  LoadSounds(hInst);
+
+  if (!SetTimer(hWndMain, kTimerId, kTimerPeriod, nullptr)) {
+    MessageBoxA(hWndMain, LoadStr(2, 0), LoadStr(1, 1), MB_ICONWARNING);
+    AppShutdown(hWndMain);
+    return FALSE;
+  }
+  ShowWindow(hWndMain, nCmdShow);
+  return TRUE;
+}
+
+LRESULT OnCreate(HWND) {
+  InitPalette();
+  hArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
+  hEditCursor = LoadCursorA(hInst, "EditCursor");
+  hWaitCursor = LoadCursorA(nullptr, IDC_WAIT);
+  hCurCursor = hArrowCursor;
+  hNullBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  return 0;
+}
+
+LRESULT AppShutdown(HWND hwnd) {
+  DestroyCursor(hEditCursor);
+  hEditCursor = nullptr;
+  KillTimer(hwnd, kTimerId);
+  if (hbmDotPattern) DeleteObject(hbmDotPattern);
+  hbmDotPattern = nullptr;
+  FreeButtonBitmaps();
+  FreeLocked(lpDib);
+  FreeLocked(lpDibClear);
+  FreeLocked(lpDibPrint);
+  lpDib = lpDibClear = lpDibPrint = nullptr;
+  RestoreScreenMode();
+  PostQuitMessage(0);
+  return 0;
+}
+
+int MemoryAlert(DWORD) {
+  return MessageBoxA(hWndMain, "There is not enough memory to play this game.", "Error",
+                     MB_RETRYCANCEL) == IDRETRY;
+}

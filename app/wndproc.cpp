@@ -1,0 +1,151 @@
+#include "app/wndproc.h"
+
+#include "app/diagnostics.h"
+#include "app/keyboard.h"
+#include "app/offscreen.h"
+#include "app/shell.h"
+#include "app/state.h"
+#include "music/midi_manager.h"
+#include "page/coloring.h"
+#include "page/page_image.h"
+#include "page/page_list.h"
+#include "page/palette.h"
+#include "print/print.h"
+#include "ui/border.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/intro.h"
+
+namespace {
+
+// Keyboard and mouse messages that reached the main window while it was busy.
+void DropQueuedInput() {
+  MSG msg;
+  while (PeekMessageA(&msg, hWndMain, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+  while (PeekMessageA(&msg, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
+}
+
+LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (bBusy) return 0;
+  const int id = LOWORD(wParam);
+  if (id >= IDC_GROUP_FIRST && id < IDC_GROUP_FIRST + 8) return OnGroupCommand(id);
+  if (id >= IDC_COLOR_FIRST && id < IDC_COLOR_FIRST + 28) return OnColorCommand(id);
+  switch (id) {
+    case IDC_QUIT:
+      MidiManager.StopMusic();
+      SavePage(PageFiles[iCurrentPage]);
+      PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case IDC_PRINT:
+      PrintPage(hwnd);
+      SetFocus(hwnd);
+      return 1;
+    case IDC_CLEAR:
+      return OnClearCommand(hwnd);
+    case IDC_INFO:
+      RunDialog(hwnd, 0, nullptr, 0);
+      SetFocus(hwnd);
+      return 1;
+    case IDC_UP:
+      return PrevPage(hwnd);
+    case IDC_DOWN:
+      return NextPage(hwnd);
+    case IDC_INTRO_OK:
+      return LeaveIntro(hwnd);
+    default:
+      return DefWindowProcA(hwnd, WM_COMMAND, wParam, lParam);
+  }
+}
+
+void ComposePageScreen(HWND hwnd, HDC hdc) {
+  DestroyIntroButton();
+  EnableWindow(hWndMain, FALSE);
+  OFFSCREEN canvas(hdc, 800, 600);
+  DrawBorder(canvas.hMemDC);
+  DrawPage(canvas.hMemDC);
+  DrawPageTitle(canvas.hMemDC);
+  canvas.BltTo(hdc, 0, 0);
+  EnableWindow(hWndMain, TRUE);
+  DropQueuedInput();
+  SetFocus(hwnd);
+}
+
+LRESULT OnPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  if (nScreenState == SCREEN_PAGE) ComposePageScreen(hwnd, ps.hdc);
+  if (nScreenState == SCREEN_START) {
+    nScreenState = SCREEN_INTRO;
+    PostMessageA(hwnd, UM_CREATEINTROBUTTON, 0, 0);
+  }
+  if (nScreenState != SCREEN_PAGE) PaintIntroScreen(ps.hdc);
+  EndPaint(hwnd, &ps);
+
+  if (nScreenState == SCREEN_INTRO_DONE) {
+    nScreenState = SCREEN_PAGE;
+    PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
+    if (!FindFirstPage()) return 0;
+    if (iCurrentPage != 0) InvalidateRect(hWndMain, nullptr, FALSE);
+    hCurCursor = hEditCursor;
+    SetCursor(hCurCursor);
+  }
+  return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE:
+      return OnCreate(hwnd);
+    case WM_DESTROY:
+      return AppShutdown(hWndMain);
+    case WM_SETFOCUS:
+      SetCursor(hCurCursor);
+      return 0;
+    case WM_KILLFOCUS:
+      return 0;
+    case WM_PAINT:
+      return OnPaint(hwnd);
+    case WM_CLOSE:
+      RunDialog(hwnd, 3, EndingDlgProc, 0);
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_ACTIVATEAPP:
+      WriteLog("WM_ACTIVATEAPP HWnd %i", int(reinterpret_cast<intptr_t>(hwnd)));
+      MidiManager.ActivateApp(wParam, hwnd);
+      return 0;
+    case WM_SETCURSOR:
+      // FALSE, so that a child under the pointer may still set its own cursor.
+      SetCursor(hCurCursor);
+      SetFocus(hwnd);
+      return 0;
+    case WM_DRAWITEM:
+      return DrawMainButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_KEYDOWN:
+      return OnKeyDown(hwnd, wParam);
+    case WM_CHAR:
+      return bBusy ? 0 : OnChar(hwnd, wParam);
+    case WM_COMMAND:
+      return OnCommand(hwnd, wParam, lParam);
+    case WM_TIMER:
+      return 0;
+    case WM_MOUSEMOVE:
+      if (bBusy) return 0;
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      return OnMouseMove(lParam);
+    case WM_LBUTTONDOWN:
+      return bBusy ? 0 : OnPageClick(hwnd, lParam);
+    case UM_CREATEBUTTONS:
+      return CreatePageButtons(hwnd);
+    case UM_CREATEINTROBUTTON:
+      return CreateIntroButton(hwnd);
+    case UM_ASSERTQUIT:
+      DestroyWindow(hwnd);
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}

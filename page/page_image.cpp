@@ -1,0 +1,155 @@
+#include "page/page_image.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "app/strings.h"
+#include "page/buffers.h"
+#include "page/palette.h"
+
+BITMAPFILEHEADER bmfPage;
+PAGEBITMAPINFO bmiPage;
+
+namespace {
+
+constexpr DWORD MONO_ROW_BUFFER = 832;  // rows of up to 6,656 pixels
+constexpr DWORD FILE_HEADER_BYTES = sizeof(BITMAPFILEHEADER);
+constexpr DWORD INFO_HEADER_BYTES = sizeof(BITMAPINFOHEADER);
+
+void ShowMissing(const char* path) {
+  char text[512];
+  std::snprintf(text, sizeof text, LoadStr(8, 0), path);
+  MessageBoxA(hWndMain, text, LoadStr(5, 1), MB_ICONWARNING | MB_OK);
+}
+
+void ShowNotAPage() { MessageBoxA(hWndMain, LoadStr(7, 0), LoadStr(5, 1), MB_OK); }
+
+// Reads exactly `bytes` bytes, or reports that the file ended first.
+bool ReadAll(HFILE file, void* to, DWORD bytes) {
+  return _lread(file, to, bytes) == bytes;
+}
+
+// Everything the header promises must fit the format, the page buffer and the
+// file itself, so that nothing later reads or writes past a buffer.
+bool FitsFormat(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info, LONG fileSize) {
+  if (info.biSize != INFO_HEADER_BYTES || info.biWidth <= 0 || info.biHeight <= 0) return false;
+  const uint64_t w = uint64_t(info.biWidth), h = uint64_t(info.biHeight);
+  if (w * h > PAGE_BUFFER_BYTES) return false;
+  uint64_t pixelBytes;
+  if (info.biBitCount == 1) {
+    const uint64_t rowBytes = (w + 31) / 32 * 4;
+    if (rowBytes > MONO_ROW_BUFFER) return false;
+    pixelBytes = rowBytes * h;
+  } else if (info.biBitCount == 8) {
+    if (w % 4 != 0 || info.biSizeImage != w * h) return false;
+    pixelBytes = w * h;
+  } else {
+    return false;
+  }
+  if (file.bfOffBits < FILE_HEADER_BYTES + INFO_HEADER_BYTES) return false;
+  return uint64_t(file.bfOffBits) + pixelBytes <= uint64_t(fileSize);
+}
+
+}  // namespace
+
+void ExpandMonoRow(const BYTE* src, BYTE* dst, int count) {
+  for (int written = 0; written < count; ++src) {
+    for (BYTE mask = 0x80; mask && written < count; mask >>= 1, ++written)
+      *dst++ = (*src & mask) ? PAL_UNCOLORED : PAL_LINE;
+  }
+}
+
+int LoadPage(const char* path) {
+  HFILE file = _lopen(path, OF_READ | OF_SHARE_DENY_WRITE);
+  if (file == HFILE_ERROR) {
+    ShowMissing(path);
+    return 0;
+  }
+  // Read into locals: the page image changes only once the whole page is in.
+  BITMAPFILEHEADER fileHeader{};
+  PAGEBITMAPINFO info{};
+  if (!ReadAll(file, &fileHeader, FILE_HEADER_BYTES) || fileHeader.bfType != PAGE_SIGNATURE) {
+    _lclose(file);
+    ShowNotAPage();
+    return 0;
+  }
+  // A line-art file has only two colors: this read runs on into its pixels,
+  // which the seek below makes harmless.
+  const LONG fileSize = _llseek(file, 0, FILE_END);
+  _llseek(file, LONG(FILE_HEADER_BYTES), FILE_BEGIN);
+  UINT infoRead = _lread(file, &info, sizeof info);
+  if (infoRead == UINT(HFILE_ERROR)) infoRead = 0;
+  const bool eightBit = info.bmiHeader.biBitCount == 8;
+  if (infoRead < INFO_HEADER_BYTES || (eightBit && infoRead < sizeof info) ||
+      !FitsFormat(fileHeader, info.bmiHeader, fileSize)) {
+    _lclose(file);
+    ShowNotAPage();
+    return 0;
+  }
+
+  const int w = info.bmiHeader.biWidth, h = info.bmiHeader.biHeight;
+  std::vector<BYTE> pixels(size_t(w) * size_t(h));
+  _llseek(file, LONG(fileHeader.bfOffBits), FILE_BEGIN);
+  bool complete = true;
+  if (!eightBit) {
+    const DWORD rowBytes = (DWORD(w) + 31) / 32 * 4;
+    BYTE row[MONO_ROW_BUFFER];
+    for (int y = 0; y < h && complete; ++y) {
+      complete = ReadAll(file, row, rowBytes);
+      ExpandMonoRow(row, pixels.data() + size_t(y) * size_t(w), w);
+    }
+    for (int i = 0; i < 256; ++i) {
+      info.bmiColors[i].rgbRed = MasterPalette[i].red;
+      info.bmiColors[i].rgbGreen = MasterPalette[i].green;
+      info.bmiColors[i].rgbBlue = MasterPalette[i].blue;
+    }
+    info.bmiHeader.biClrUsed = 0;
+    info.bmiHeader.biBitCount = 8;
+    info.bmiHeader.biSizeImage = DWORD(w) * DWORD(h);
+    fileHeader.bfOffBits = info.bmiHeader.biSize + 1038;
+    fileHeader.bfSize = info.bmiHeader.biSizeImage + fileHeader.bfOffBits;
+  } else {
+    complete = ReadAll(file, pixels.data(), DWORD(pixels.size()));
+  }
+  _lclose(file);
+  if (!complete || !lpDib) {
+    ShowNotAPage();
+    return 0;
+  }
+
+  bmfPage = fileHeader;
+  bmiPage = info;
+  std::memcpy(lpDib, pixels.data(), pixels.size());
+  return 1;
+}
+
+int SavePage(const char* path) {
+  const DWORD pixelBytes = DWORD(bmiPage.bmiHeader.biWidth) * DWORD(bmiPage.bmiHeader.biHeight);
+  if (!lpDib || pixelBytes > PAGE_BUFFER_BYTES) return 0;
+
+  // The page goes to a new file beside the old one, which it replaces only
+  // once it is whole: a crash or a full disk never leaves half a page.
+  const std::string fresh = std::string(path) + ".new";
+  HFILE file = _lcreat(fresh.c_str(), 0);
+  if (file == HFILE_ERROR) return 0;
+  bool written = _lwrite(file, reinterpret_cast<LPCSTR>(&bmfPage), sizeof bmfPage) == sizeof bmfPage &&
+                 _lwrite(file, reinterpret_cast<LPCSTR>(&bmiPage), sizeof bmiPage) == sizeof bmiPage &&
+                 _lwrite(file, reinterpret_cast<LPCSTR>(lpDib), pixelBytes) == pixelBytes;
+  written = _lclose(file) != HFILE_ERROR && written;
+  if (!written || !MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(fresh.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int DrawPage(HDC hdc) {
+  if (!lpDib) return 0;
+  const int w = bmiPage.bmiHeader.biWidth, h = bmiPage.bmiHeader.biHeight;
+  StretchDIBits(hdc, PAGE_LEFT, PAGE_TOP, w, h, 0, 0, w, h, lpDib,
+                reinterpret_cast<const BITMAPINFO*>(&bmiPage), DIB_RGB_COLORS, SRCCOPY);
+  return 1;
+}

@@ -1,0 +1,4 @@
+#include "print/print.h"
+
+int LoadPrintOption() { return 1; }
+int PrintPage(HWND) { return 0; }

@@ -1,0 +1,31 @@
+// The owner-drawn bitmap buttons of the main window: the intro's OK button,
+// six command buttons, eight color-group buttons and twenty-eight color buttons.
+#pragma once
+
+#include <windows.h>
+
+struct ButtonRecord {
+  HWND hWnd;  // null until created
+  int32_t id;
+  int32_t x, y, cx, cy;
+};
+
+constexpr int MAIN_BUTTON_COUNT = 7;  // row 0 is the intro's OK button
+constexpr int GROUP_BUTTON_COUNT = 8;
+constexpr int COLOR_BUTTON_COUNT = 28;
+constexpr int PALETTE_BUTTON_SIZE = 45;
+
+extern ButtonRecord MainButtons[MAIN_BUTTON_COUNT];
+extern ButtonRecord GroupButtons[GROUP_BUTTON_COUNT];
+extern ButtonRecord ColorButtons[COLOR_BUTTON_COUNT];
+
+// The window of the main-table button with this command id, or null.
+HWND MainButtonWindow(int id);
+
+int CreateIntroButton(HWND hwndMain);
+void DestroyIntroButton();
+int CreatePageButtons(HWND hwndMain);
+// The main window's answer to WM_DRAWITEM: 1, or 0 for the intro button.
+LRESULT DrawMainButton(const DRAWITEMSTRUCT* item);
+// Frees the faces and palette bitmaps that CreatePageButtons loaded.
+void FreeButtonBitmaps();

@@ -1,0 +1,3 @@
+#include "ui/fonts.h"
+
+FontSet::~FontSet() = default;

@@ -1,0 +1,51 @@
+#include "ui/intro.h"
+
+#include "app/offscreen.h"
+#include "app/state.h"
+#include "print/print.h"
+#include "ui/border.h"
+
+namespace {
+
+constexpr int TILE = 8;
+constexpr int PANEL_LEFT = 216;
+constexpr int PANEL_TOP = 120;
+constexpr int PANEL_SIZE = 360;
+
+}  // namespace
+
+void PaintIntroScreen(HDC target) {
+  OFFSCREEN canvas(target, 800, 600);
+  HDC tiles = CreateCompatibleDC(canvas.hMemDC);
+
+  SelectObject(tiles, hbmDotPattern);
+  for (int y = 0; y < 600; y += TILE)
+    for (int x = 0; x < 800; x += TILE) BitBlt(canvas.hMemDC, x, y, TILE, TILE, tiles, 0, 0, SRCCOPY);
+
+  // The panel's shadow: one tile right of and below it, along its right and bottom edges.
+  SelectObject(tiles, hbmDotPatternShadow);
+  const int shadowX = PANEL_LEFT + PANEL_SIZE, shadowY = PANEL_TOP + PANEL_SIZE;
+  for (int y = PANEL_TOP + TILE; y <= shadowY; y += TILE)
+    BitBlt(canvas.hMemDC, shadowX, y, TILE, TILE, tiles, 0, 0, SRCCOPY);
+  for (int x = PANEL_LEFT + TILE; x < shadowX; x += TILE)
+    BitBlt(canvas.hMemDC, x, shadowY, TILE, TILE, tiles, 0, 0, SRCCOPY);
+
+  DrawBitmapAt(canvas.hMemDC, "IntroBackGrd", PANEL_LEFT, PANEL_TOP);
+  DrawBitmapAt(canvas.hMemDC, "IntroScr", PANEL_LEFT + 14, PANEL_TOP + 14);
+  DrawBitmapAt(canvas.hMemDC, "CopyRight", PANEL_LEFT + 19, PANEL_TOP + 234);
+
+  canvas.BltTo(target, 0, 0);
+  DeleteDC(tiles);
+}
+
+LRESULT LeaveIntro(HWND hwnd) {
+  LoadPrintOption();
+  EnableWindow(hwnd, FALSE);
+  bBusy = 0;
+  nScreenState = SCREEN_INTRO_DONE;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// Provisional: the ending screen is a dialog, which arrives with the dialogs.
+INT_PTR CALLBACK EndingDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
