@@ -1,0 +1,72 @@
+// Shared pieces of the art generator: where things go, the manifest being
+// written, the wood everything is carved from, and the drawing helpers.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/common/bmp.h"
+#include "tools/common/raster.h"
+
+namespace art {
+
+using hbtools::Image;
+using hbtools::Surface;
+
+// Every resource written goes through here so the manifest always matches the files.
+class Output {
+public:
+    Output(std::string resourcesDir, std::string genDir) : res_(std::move(resourcesDir)), gen_(std::move(genDir)) {}
+    std::string svg(const std::string& name) const { return res_ + "/art/" + name; }
+    void bmp24(const std::string& name, const Image& img, int w, int h);
+    void bmp8(const std::string& name, const Image& img, int w, int h, std::vector<uint32_t> exact = {});
+    void cursor(const std::string& name, const Image& img, int hotX, int hotY);
+    void icon(const std::string& name, const std::vector<Image>& images);
+    void writeManifest() const;
+    const std::string& genDir() const { return gen_; }
+
+private:
+    static std::string fileName(const std::string& name);
+    void check(const std::string& name, const Image& img, int w, int h) const;
+    std::string res_, gen_;
+    std::vector<std::string> lines_;
+};
+
+// ---- colors --------------------------------------------------------------
+inline constexpr uint32_t kRecess = 0x3B2413;   // the dark bed a button sits in
+inline constexpr uint32_t kRule = 0x24150A;     // the line next to the page
+inline constexpr uint32_t kPlate = 0xF8EDCF;    // the title plate (titles match it exactly)
+inline constexpr uint32_t kInk = 0x3A210E;      // dark brown lettering
+
+struct Rgb { double r, g, b; };
+Rgb rgb(uint32_t c);
+uint32_t pack(Rgb c);
+Rgb mix(Rgb a, Rgb b, double t);
+void setColor(cairo_t* cr, uint32_t c, double alpha = 1.0);
+
+// ---- wood ----------------------------------------------------------------
+enum class Wood { Frame, Maple };
+// Wood color at a point; the grain runs along x when `alongX`, else along y.
+Rgb woodAt(Wood kind, double x, double y, bool alongX, int seed);
+// Fills a w x h area of the surface at (x0, y0) with wood.
+void paintWood(Surface& s, int x0, int y0, int w, int h, Wood kind, bool alongX, int seed);
+
+// ---- shapes and text -------------------------------------------------------
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// A wooden tile of w x h: raised, or sunk when `pressed`, corners in the recess color.
+void woodTile(Surface& s, int w, int h, bool pressed, int seed, double radius = 8.0);
+// Label text centred on (cx, baseline y).
+void label(cairo_t* cr, const std::string& text, double cx, double y, double size, uint32_t color,
+           const char* face = "Comic Neue");
+
+// ---- the parts -------------------------------------------------------------
+void makeFrame(Output& out);
+void makeTitles(Output& out);
+void makeFaces(Output& out);
+void makePalette(Output& out);
+void makeScreens(Output& out);
+void makeCursorAndIcon(Output& out);
+
+}  // namespace art
