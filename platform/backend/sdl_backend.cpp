@@ -17,6 +17,13 @@ namespace {
 
 constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
 
+// SDL falls back to drivers that show nothing when there is no display; they
+// count as a display only when asked for by name (SDL_VIDEODRIVER).
+bool ShowsNothing(const char* driver) {
+  if (std::getenv("SDL_VIDEODRIVER")) return false;
+  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 bool WindowedByRequest() {
   const char* v = std::getenv("HUEBERRY_WINDOWED");
   return v && std::strcmp(v, "1") == 0;
@@ -105,6 +112,7 @@ bool SdlBackend::Start() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   started_ = true;
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) return false;
   wakeEvent_ = SDL_RegisterEvents(1);
   return wakeEvent_ != Uint32(-1) && CreateWindow(kDefaultWidth, kDefaultHeight);
 }
