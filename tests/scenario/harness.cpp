@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <strings.h>
 
 #include "app/shell.h"
 #include "hb_platform.h"
@@ -118,6 +120,101 @@ fs::path ProgramRun::SaveScreen(const std::string& name) const {
 
 uint32_t Pixel(const hb::gdi::Surface& screen, int x, int y) {
   return screen.At(x, y) & 0xFFFFFFu;
+}
+
+}  // namespace scenario
+
+namespace scenario {
+
+namespace {
+
+const hb::kernel::ResourceEntry* FindBitmap(const char* name) {
+  const hb::kernel::ResourceTable table = HueberryResources();
+  for (size_t i = 0; i < table.count; ++i) {
+    const auto& e = table.entries[i];
+    if (std::string(e.type) != "BITMAP") continue;
+    if (name[0] == '#' ? (!e.name && e.id == std::atoi(name + 1))
+                       : (e.name && strcasecmp(e.name, name) == 0))
+      return &e;
+  }
+  return nullptr;
+}
+
+uint32_t Read32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint16_t Read16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+
+}  // namespace
+
+ResourceBitmap::ResourceBitmap(const char* name) {
+  const hb::kernel::ResourceEntry* e = FindBitmap(name);
+  if (!e) {
+    ADD_FAILURE() << "no bitmap resource " << name;
+    return;
+  }
+  const unsigned char* d = e->data;
+  const uint32_t headerSize = Read32(d);
+  width_ = int(Read32(d + 4));
+  const int32_t h = int32_t(Read32(d + 8));
+  height_ = h < 0 ? -h : h;
+  const int bits = Read16(d + 14);
+  uint32_t colors = Read32(d + 32);
+  if (bits <= 8 && colors == 0) colors = 1u << bits;
+  const unsigned char* table = d + headerSize;
+  const unsigned char* rows = table + 4 * (bits <= 8 ? colors : 0);
+  const size_t stride = (size_t(width_) * size_t(bits) + 31) / 32 * 4;
+  pixels_.resize(size_t(width_) * size_t(height_));
+  for (int y = 0; y < height_; ++y) {
+    const unsigned char* row = rows + stride * size_t(h < 0 ? y : height_ - 1 - y);
+    for (int x = 0; x < width_; ++x) {
+      uint32_t rgb = 0;
+      if (bits == 24 || bits == 32) {
+        const unsigned char* p = row + size_t(x) * size_t(bits / 8);
+        rgb = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      } else {
+        unsigned index = bits == 8 ? row[x]
+                                   : (row[size_t(x) * size_t(bits) / 8] >> (8 - bits - (x * bits) % 8)) &
+                                         ((1u << bits) - 1);
+        const unsigned char* q = table + 4 * index;
+        rgb = uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+      }
+      pixels_[size_t(y) * size_t(width_) + size_t(x)] = rgb;
+    }
+  }
+}
+
+uint32_t ResourceBitmap::At(int x, int y) const { return pixels_[size_t(y) * size_t(width_) + size_t(x)]; }
+
+bool ShowsBitmap(const hb::gdi::Surface& screen, int x, int y, int w, int h, const ResourceBitmap& bitmap,
+                 int sx, int sy) {
+  if (screen.width == 0 || bitmap.width() == 0) return false;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (Pixel(screen, x + i, y + j) != bitmap.At(sx + i, sy + j)) return false;
+  return true;
+}
+
+std::vector<uint32_t> PageColors(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const int w = int(Read32(&b[18])), h = int(Read32(&b[22]));
+  const int bits = Read16(&b[28]);
+  const uint32_t offset = Read32(&b[10]);
+  std::vector<uint32_t> colors(size_t(w) * size_t(h));
+  const size_t stride = bits == 1 ? size_t((w + 31) / 32 * 4) : size_t(w);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = &b[offset + stride * size_t(h - 1 - y)];
+    for (int x = 0; x < w; ++x) {
+      uint32_t rgb;
+      if (bits == 1) {
+        rgb = (row[x / 8] & (0x80 >> (x % 8))) ? 0xEFEFEFu : 0x000000u;
+      } else {
+        const unsigned char* q = &b[54 + 4 * size_t(row[x])];
+        rgb = uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+      }
+      colors[size_t(y) * size_t(w) + size_t(x)] = rgb;
+    }
+  }
+  return colors;
 }
 
 }  // namespace scenario

@@ -58,3 +58,28 @@ class ProgramRun {
 uint32_t Pixel(const hb::gdi::Surface& screen, int x, int y);
 
 }  // namespace scenario
+
+namespace scenario {
+
+// Pixels of the program's own bitmap resources, read straight from the
+// embedded table, so that what reached the screen can be checked against them.
+class ResourceBitmap {
+ public:
+  explicit ResourceBitmap(const char* name);  // a name, or "#123" for a numbered resource
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t At(int x, int y) const;  // 0xRRGGBB, y = 0 the top row
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> pixels_;
+};
+
+// Whether the screen rectangle (x, y, w, h) shows the bitmap's pixels from (sx, sy).
+bool ShowsBitmap(const hb::gdi::Surface& screen, int x, int y, int w, int h,
+                 const ResourceBitmap& bitmap, int sx = 0, int sy = 0);
+
+// The delivered (or saved) page file, decoded to the colors it shows in.
+std::vector<uint32_t> PageColors(const std::filesystem::path& file);
+
+}  // namespace scenario

@@ -1,0 +1,49 @@
+// Support for tests that call the program's functions directly on the test
+// thread: a headless backend, and a helper that answers the message boxes the
+// code under test shows, the way a person would.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend/headless.h"
+
+namespace apptest {
+
+hb::backend::HeadlessBackend& InstallHeadless();
+
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(hb::backend::HeadlessBackend& ui, uint32_t key = VK_RETURN);
+  ~BoxAnswerer();
+  // "caption|text|buttons|icon" of every box answered so far.
+  std::vector<std::string> Boxes() const;
+
+ private:
+  hb::backend::HeadlessBackend& ui_;
+  uint32_t key_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A temporary folder made the current directory for one test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<unsigned char> ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
+
+}  // namespace apptest

@@ -1,0 +1,268 @@
+// Page files: reading line art and saved pages, writing them back, and
+// refusing whatever is outside the format without touching memory beyond the
+// page buffer (this suite also runs under AddressSanitizer).
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+
+#include "app_support.h"
+#include "page/buffers.h"
+#include "page/page_image.h"
+#include "page/palette.h"
+
+namespace {
+
+using apptest::ReadFile;
+using apptest::WriteFile;
+using Bytes = std::vector<unsigned char>;
+
+void Put16(Bytes& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
+void Put32(Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+
+// A 1-bit page file as delivered. `line(x, y)` says where the lines are (y = 0
+// is the top row); `whiteFirst` gives the two colors in the unusual order.
+Bytes LineArt(int w, int h, const std::function<bool(int, int)>& line, bool whiteFirst = false) {
+  const size_t rowBytes = size_t((w + 31) / 32 * 4);
+  Bytes b(62 + rowBytes * size_t(h), 0);
+  b[0] = 'C';
+  b[1] = 'O';
+  Put32(b, 2, uint32_t(b.size()));
+  Put32(b, 10, 62);
+  Put32(b, 14, 40);
+  Put32(b, 18, uint32_t(w));
+  Put32(b, 22, uint32_t(h));
+  Put16(b, 26, 1);
+  Put16(b, 28, 1);
+  Put32(b, 54, whiteFirst ? 0x00FFFFFFu : 0);
+  Put32(b, 58, whiteFirst ? 0 : 0x00FFFFFFu);
+  for (int row = 0; row < h; ++row) {  // bottom row first
+    const int y = h - 1 - row;
+    for (int x = 0; x < w; ++x)
+      if (!line(x, y)) b[62 + size_t(row) * rowBytes + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+  }
+  return b;
+}
+
+bool Frame(int x, int y) { return x < 3 || y < 3 || x >= 657 || y >= 457 || x == y; }
+
+// An 8-bit page as the program saves it, with its own palette.
+Bytes SavedPage(int w, int h, uint32_t colorOfIndex7) {
+  Bytes b(1078 + size_t(w) * size_t(h), 0);
+  b[0] = 'C';
+  b[1] = 'O';
+  Put32(b, 2, uint32_t(b.size()));
+  Put32(b, 10, 1078);
+  Put32(b, 14, 40);
+  Put32(b, 18, uint32_t(w));
+  Put32(b, 22, uint32_t(h));
+  Put16(b, 26, 1);
+  Put16(b, 28, 8);
+  Put32(b, 34, uint32_t(w * h));
+  Put32(b, 54 + 7 * 4, colorOfIndex7);  // BGR0 in the file: 0x00RRGGBB read little-endian
+  for (size_t i = 1078; i < b.size(); ++i) b[i] = 7;
+  return b;
+}
+
+struct PageSnapshot {
+  Bytes file, info, pixels;
+  bool operator==(const PageSnapshot&) const = default;
+};
+
+PageSnapshot Snapshot() {
+  const auto* f = reinterpret_cast<const unsigned char*>(&bmfPage);
+  const auto* i = reinterpret_cast<const unsigned char*>(&bmiPage);
+  return {Bytes(f, f + sizeof bmfPage), Bytes(i, i + sizeof bmiPage),
+          Bytes(lpDib, lpDib + PAGE_BUFFER_BYTES)};
+}
+
+class PageFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(AllocPageBuffers(), 1);
+    InitPalette();
+  }
+  void TearDown() override {
+    FreeLocked(lpDib);
+    FreeLocked(lpDibClear);
+    FreeLocked(lpDibPrint);
+    lpDib = lpDibClear = lpDibPrint = nullptr;
+  }
+
+  hb::backend::HeadlessBackend& ui_ = apptest::InstallHeadless();
+  apptest::TempDir dir_;
+};
+
+TEST_F(PageFile, LineArtBecomesAnEightBitPageInTheProgramPalette) {
+  WriteFile("art.col", LineArt(660, 460, Frame));
+  ASSERT_EQ(LoadPage("art.col"), 1);
+
+  EXPECT_EQ(bmiPage.bmiHeader.biBitCount, 8);
+  EXPECT_EQ(bmiPage.bmiHeader.biSizeImage, 303600u);
+  EXPECT_EQ(bmiPage.bmiHeader.biClrUsed, 0u);
+  EXPECT_EQ(bmfPage.bfOffBits, 1078u);
+  EXPECT_EQ(bmfPage.bfSize, 304678u);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(bmiPage.bmiColors[i].rgbRed, MasterPalette[i].red);
+    EXPECT_EQ(bmiPage.bmiColors[i].rgbGreen, MasterPalette[i].green);
+    EXPECT_EQ(bmiPage.bmiColors[i].rgbBlue, MasterPalette[i].blue);
+  }
+  // Rows stay bottom-up in memory: the top-left corner pixel is in the last row.
+  for (int y = 0; y < 460; ++y)
+    for (int x = 0; x < 660; ++x)
+      ASSERT_EQ(lpDib[size_t(459 - y) * 660 + size_t(x)], Frame(x, y) ? PAL_LINE : PAL_UNCOLORED)
+          << x << "," << y;
+}
+
+TEST_F(PageFile, OnlyTheBitsCountNotTheFileColors) {
+  WriteFile("usual.col", LineArt(660, 460, Frame));
+  WriteFile("reversed.col", LineArt(660, 460, Frame, /*whiteFirst=*/true));
+  ASSERT_EQ(LoadPage("usual.col"), 1);
+  const PageSnapshot usual = Snapshot();
+  ASSERT_EQ(LoadPage("reversed.col"), 1);
+  EXPECT_EQ(Snapshot().pixels, usual.pixels);
+}
+
+TEST_F(PageFile, SavedPageReadsBackByteIdentical) {
+  Bytes art = LineArt(660, 460, Frame);
+  Put16(art, 6, 1);  // the cleared flag travels with the page
+  WriteFile("art.col", art);
+  ASSERT_EQ(LoadPage("art.col"), 1);
+  lpDib[1234] = 42;  // a colored pixel
+  const PageSnapshot saved = Snapshot();
+
+  ASSERT_EQ(SavePage("saved.col"), 1);
+  const Bytes file = ReadFile("saved.col");
+  ASSERT_EQ(file.size(), 304678u);
+  EXPECT_EQ(file[0], 'C');
+  EXPECT_EQ(file[1], 'O');
+  EXPECT_EQ(file[6], 1);
+  EXPECT_FALSE(std::filesystem::exists("saved.col.new"));
+
+  std::memset(lpDib, 0, PAGE_BUFFER_BYTES);
+  ASSERT_EQ(LoadPage("saved.col"), 1);
+  EXPECT_EQ(Snapshot(), saved);
+}
+
+TEST_F(PageFile, EightBitPageShowsInItsOwnPalette) {
+  WriteFile("own.col", SavedPage(660, 460, 0x00123456));
+  ASSERT_EQ(LoadPage("own.col"), 1);
+
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP screen = CreateBitmap(800, 600, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, screen);
+  ASSERT_EQ(DrawPage(dc), 1);
+  EXPECT_EQ(GetPixel(dc, 70, 70), RGB(0x12, 0x34, 0x56));
+  EXPECT_EQ(GetPixel(dc, 729, 529), RGB(0x12, 0x34, 0x56));
+  SelectObject(dc, old);
+  DeleteObject(screen);
+  DeleteDC(dc);
+}
+
+TEST_F(PageFile, MissingFileIsNamedAndChangesNothing) {
+  apptest::BoxAnswerer answerer(ui_);
+  WriteFile("art.col", LineArt(660, 460, Frame));
+  ASSERT_EQ(LoadPage("art.col"), 1);
+  const PageSnapshot before = Snapshot();
+
+  EXPECT_EQ(LoadPage("duck.col"), 0);
+  EXPECT_EQ(Snapshot(), before);
+  ASSERT_EQ(answerer.Boxes().size(), 1u);
+  EXPECT_EQ(answerer.Boxes()[0], "Hueberry|The file duck.col is missing.|OK|warning");
+}
+
+// Every way a file can pass the signature yet be outside the format.
+struct Malformed {
+  const char* name;
+  std::function<Bytes()> make;
+};
+
+Bytes Patched(Bytes b, size_t at, uint32_t value, int width) {
+  if (width == 2) Put16(b, at, uint16_t(value));
+  else Put32(b, at, value);
+  return b;
+}
+
+const Malformed kMalformed[] = {
+    {"ordinary bitmap", [] { return Patched(LineArt(660, 460, Frame), 0, 'B' | ('M' << 8), 2); }},
+    {"header only", [] { return Bytes{'C', 'O', 0, 0}; }},
+    {"info header cut short", [] { Bytes b = LineArt(660, 460, Frame); b.resize(40); return b; }},
+    {"biSize not 40", [] { return Patched(LineArt(660, 460, Frame), 14, 12, 4); }},
+    {"4 bits a pixel", [] { return Patched(LineArt(660, 460, Frame), 28, 4, 2); }},
+    {"zero height", [] { return Patched(LineArt(660, 460, Frame), 22, 0, 4); }},
+    {"negative height", [] { return Patched(LineArt(660, 460, Frame), 22, uint32_t(-460), 4); }},
+    {"row longer than the row buffer", [] { return LineArt(6700, 1, Frame); }},
+    {"more pixels than the buffer", [] { return Patched(LineArt(660, 460, Frame), 22, 461, 4); }},
+    {"8-bit width not a multiple of 4", [] { return Patched(SavedPage(660, 460, 0), 18, 659, 4); }},
+    {"8-bit image size not W x H", [] { return Patched(SavedPage(660, 460, 0), 34, 400000, 4); }},
+    {"pixels beyond the end of the file",
+     [] { Bytes b = SavedPage(660, 460, 0); b.resize(b.size() - 1); return b; }},
+    {"line art cut short", [] { Bytes b = LineArt(660, 460, Frame); b.resize(b.size() - 84); return b; }},
+    {"pixel offset past the end", [] { return Patched(SavedPage(660, 460, 0), 10, 0x7FFFFFF0, 4); }},
+    {"8-bit color table cut short", [] { Bytes b = SavedPage(660, 460, 0); b.resize(500); return b; }},
+};
+
+TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
+  apptest::BoxAnswerer answerer(ui_);
+  WriteFile("art.col", LineArt(660, 460, Frame));
+  ASSERT_EQ(LoadPage("art.col"), 1);
+  const PageSnapshot before = Snapshot();
+
+  size_t boxes = 0;
+  for (const Malformed& c : kMalformed) {
+    WriteFile("bad.col", c.make());
+    EXPECT_EQ(LoadPage("bad.col"), 0) << c.name;
+    EXPECT_EQ(Snapshot(), before) << c.name;
+    ASSERT_EQ(answerer.Boxes().size(), ++boxes) << c.name;
+    EXPECT_EQ(answerer.Boxes().back(), "Hueberry|This is not a Hueberry page.|OK|none") << c.name;
+  }
+}
+
+// A save that dies half way, or fails for lack of room, leaves the page file
+// as it was: the new page goes to a file of its own first.
+TEST_F(PageFile, InterruptedSaveLeavesTheOldPage) {
+  WriteFile("page.col", LineArt(660, 460, Frame));
+  ASSERT_EQ(LoadPage("page.col"), 1);
+  const Bytes original = ReadFile("page.col");
+  lpDib[0] = 99;
+
+  for (bool crash : {true, false}) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The file size limit cuts the write short: with SIGXFSZ at its default
+      // the process dies mid-write, as in a crash; ignored, the disk seems full.
+      std::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
+      rlimit limit{100000, 100000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(SavePage("page.col") == 0 ? 7 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (crash) {
+      EXPECT_TRUE(WIFSIGNALED(status));
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 7) << "the failed save must report failure";
+      EXPECT_FALSE(std::filesystem::exists("page.col.new"));
+    }
+    EXPECT_EQ(ReadFile("page.col"), original);
+  }
+  ASSERT_EQ(LoadPage("page.col"), 1);
+  EXPECT_EQ(lpDib[0], PAL_LINE);
+}
+
+TEST(PageRow, ExpandMonoRowWritesExactlyCountPixels) {
+  const BYTE src[] = {0xA5, 0xFF};
+  BYTE dst[12];
+  std::memset(dst, 0xEE, sizeof dst);
+  ExpandMonoRow(src, dst, 10);
+  const BYTE expected[12] = {225, 0, 225, 0, 0, 225, 0, 225, 225, 225, 0xEE, 0xEE};
+  EXPECT_EQ(0, std::memcmp(dst, expected, sizeof dst));
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The page screen: the circle of pages, saving, the buttons and their faces,
+// the keyboard shortcuts and the cursor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/state.h"
+#include "page/page_list.h"
+#include "scenario/harness.h"
+
+namespace {
+
+using scenario::Pixel;
+using scenario::ProgramRun;
+using scenario::ResourceBitmap;
+using scenario::ShowsBitmap;
+
+struct Rect { int x, y, w, h; };
+constexpr Rect kQuit{12, 12, 96, 45}, kPrint{318, 12, 79, 45}, kClear{403, 12, 79, 45},
+    kInfo{692, 12, 96, 45}, kUp{267, 543, 53, 45}, kDown{480, 543, 53, 45}, kOk{344, 420, 96, 46};
+
+bool Shows(const hb::gdi::Surface& s, Rect r, const char* face, int sy = 0) {
+  return ShowsBitmap(s, r.x, r.y, r.w, r.h, ResourceBitmap(face), 0, sy);
+}
+
+bool TitleShown(ProgramRun& run, int page) {
+  return ShowsBitmap(run.ui().Screen(), 330, 561, 140, 10, ResourceBitmap("Titles"), 0,
+                     10 * PageTitleRows[page]);
+}
+
+// Watches the screen until the face appears (true) or a second passes.
+bool SeenOnScreen(ProgramRun& run, Rect r, const char* face) {
+  const ResourceBitmap bitmap(face);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+       std::chrono::steady_clock::now() < end;) {
+    if (ShowsBitmap(run.ui().Screen(), r.x, r.y, r.w, r.h, bitmap)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  return false;
+}
+
+bool SavedAsEightBitPage(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return b.size() == 304678 && b[0] == 'C' && b[1] == 'O' && b[28] == 8;
+}
+
+TEST(PageScreen, DownVisitsEveryPageInOrderAndSavesEachOneLeft) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  for (int step = 1; step <= PAGE_COUNT; ++step) {
+    const int left = step - 1, shown = step % PAGE_COUNT;
+    run.ui().Type(VK_DOWN);
+    ASSERT_TRUE(run.ui().WaitIdle());
+    EXPECT_TRUE(TitleShown(run, shown)) << "step " << step;
+    EXPECT_TRUE(SavedAsEightBitPage(run.dir() / PageFiles[left])) << PageFiles[left];
+  }
+  EXPECT_TRUE(run.MessageBoxes().empty());
+}
+
+TEST(PageScreen, UpOnTheFirstPageGoesToTheLast) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.ui().Type(VK_PRIOR);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 5));
+  run.SaveScreen("page-screen-last-page");
+  EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "bones.col"));
+}
+
+TEST(PageScreen, MissingPageIsNamedAndSkipped) {
+  ProgramRun run({"duck.col"});
+  run.StartToPageScreen();
+  run.ui().Type(VK_NEXT);
+  EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 2));
+}
+
+TEST(PageScreen, PageChangeRedrawsOnlyThePageAndTheTitle) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  const hb::gdi::Surface before = run.ui().Screen();
+  run.ui().Click(kDown.x + 20, kDown.y + 20);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  const hb::gdi::Surface after = run.ui().Screen();
+  int changedInside = 0, changedOutside = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const bool page = x >= 70 && x < 730 && y >= 70 && y < 530;
+      const bool title = x >= 330 && x < 470 && y >= 561 && y < 571;
+      const bool changed = before.At(x, y) != after.At(x, y);
+      (page || title ? changedInside : changedOutside) += changed;
+    }
+  }
+  EXPECT_GT(changedInside, 0);
+  EXPECT_EQ(changedOutside, 0);
+  EXPECT_TRUE(TitleShown(run, 1));
+}
+
+TEST(PageScreen, QuitSavesThePageAndEnds) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.ui().Type('Q');
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "bones.col"));
+}
+
+TEST(PageScreen, ButtonsShowTheirFacesAndTheSelection) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  hb::gdi::Surface s = run.ui().Screen();
+  EXPECT_TRUE(Shows(s, kQuit, "QuitBtn"));
+  EXPECT_TRUE(Shows(s, kPrint, "PrintBtn"));
+  EXPECT_TRUE(Shows(s, kClear, "ClearBtn"));
+  EXPECT_TRUE(Shows(s, kInfo, "InfoBtn"));
+  EXPECT_TRUE(Shows(s, kUp, "UpBtn"));
+  EXPECT_TRUE(Shows(s, kDown, "DownBtn"));
+  // Group 1 and its first color are selected at start.
+  const int groupX[8] = {114, 165, 216, 267, 488, 539, 590, 641};
+  for (int g = 0; g < 8; ++g)
+    EXPECT_TRUE(Shows(s, {groupX[g], 12, 45, 45}, ("#" + std::to_string(91 + g)).c_str(), g == 1 ? 45 : 0))
+        << "group " << g;
+  EXPECT_TRUE(Shows(s, {12, 84, 45, 45}, "#129", 45)) << "slot 0, selected";
+  EXPECT_TRUE(Shows(s, {743, 84, 45, 45}, "#156")) << "slot 27";
+  // The intro's OK button is gone: the page shows where it was.
+  const std::vector<uint32_t> page = scenario::PageColors(run.dir() / "bones.col");
+  EXPECT_EQ(Pixel(s, kOk.x + 5, kOk.y + 5), page[size_t(kOk.y + 5 - 70) * 660 + size_t(kOk.x + 5 - 70)]);
+
+  run.ui().Click(114 + 20, 12 + 20);  // group 0
+  ASSERT_TRUE(run.ui().WaitIdle());
+  run.ui().MoveMouse(400, 300);  // the main window takes the focus back
+  ASSERT_TRUE(run.ui().WaitIdle());
+  s = run.ui().Screen();
+  EXPECT_TRUE(Shows(s, {12, 84, 45, 45}, "#101", 45));
+  EXPECT_TRUE(Shows(s, {114, 12, 45, 45}, "#91", 45));
+  EXPECT_TRUE(Shows(s, {165, 12, 45, 45}, "#92", 0)) << "the group left shows its normal look";
+
+  run.ui().Click(641 + 20, 12 + 20);  // group 7
+  ASSERT_TRUE(run.ui().WaitIdle());
+  run.ui().MoveMouse(400, 300);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(Shows(run.ui().Screen(), {12, 84, 45, 45}, "#297", 45));
+  run.SaveScreen("page-screen-group-7");
+}
+
+TEST(PageScreen, CommandButtonIsDownOnlyWhileThePointerIsOnIt) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.ui().MoveMouse(kQuit.x + 30, kQuit.y + 20);
+  run.ui().PressMouse(kQuit.x + 30, kQuit.y + 20);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(Shows(run.ui().Screen(), kQuit, "QuitBtnDn"));
+  run.ui().MoveMouse(400, 300);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(Shows(run.ui().Screen(), kQuit, "QuitBtn"));
+  run.ui().ReleaseMouse(400, 300);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(run.Running()) << "a release off the button is no click";
+}
+
+struct ShortcutCase {
+  uint32_t vk;
+  uint16_t mods;
+  Rect button;
+  const char* downFace;
+};
+
+TEST(PageScreen, ShortcutsFlashTheirButtons) {
+  const ShortcutCase cases[] = {
+      {'C', 0, kClear, "ClearBtnDn"},      {'C', hb::backend::kModShift, kClear, "ClearBtnDn"},
+      {'I', 0, kInfo, "InfoBtnDn"},        {'P', hb::backend::kModShift, kPrint, "PrintBtnDn"},
+      {VK_DOWN, 0, kDown, "DownBtnDn"},    {VK_NEXT, 0, kDown, "DownBtnDn"},
+      {VK_UP, 0, kUp, "UpBtnDn"},          {VK_PRIOR, 0, kUp, "UpBtnDn"},
+  };
+  ProgramRun run;
+  run.StartToPageScreen();
+  for (const ShortcutCase& c : cases) {
+    run.ui().Type(c.vk, c.mods);
+    EXPECT_TRUE(SeenOnScreen(run, c.button, c.downFace)) << c.downFace << " for key " << c.vk;
+    ASSERT_TRUE(run.ui().WaitIdle());
+  }
+  EXPECT_TRUE(run.Running());
+}
+
+TEST(PageScreen, QuitShortcutFlashesAndEnds) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.ui().Type('Q', hb::backend::kModShift);
+  EXPECT_TRUE(SeenOnScreen(run, kQuit, "QuitBtnDn"));
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+TEST(PageScreen, WhileBusyArrowsFlashButDoNothingAndLettersDoNothing) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  // The program is waiting for input; the injection below hands the change over.
+  bBusy = 1;
+  run.ui().Type(VK_DOWN);
+  EXPECT_TRUE(SeenOnScreen(run, kDown, "DownBtnDn"));
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 0));
+  run.ui().Type('q');
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(Shows(run.ui().Screen(), kQuit, "QuitBtn"));
+  EXPECT_TRUE(run.Running());
+  bBusy = 0;
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 1));
+}
+
+TEST(PageScreen, SpaceOnTheIntroFlashesOkAndShowsThePages) {
+  ProgramRun run;
+  run.Start();
+  ASSERT_TRUE(run.ui().WaitIdle());
+  run.ui().Type(VK_SPACE);
+  EXPECT_TRUE(SeenOnScreen(run, kOk, "OKButtonDown"));
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 0));
+}
+
+TEST(PageScreen, EditCursorOverThePageArrowElsewhere) {
+  ProgramRun run;
+  run.Start();
+  ASSERT_TRUE(run.ui().WaitIdle());
+  run.ui().MoveMouse(300, 300);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_EQ(run.ui().CursorSystem(), hb::backend::CursorImage::System::Arrow) << "intro";
+  run.ui().Type(VK_RETURN);
+  ASSERT_TRUE(run.ui().WaitIdle());
+
+  struct { int x, y; bool edit; } points[] = {
+      {70, 70, true}, {729, 529, true}, {400, 300, true}, {730, 300, false},
+      {69, 300, false}, {300, 530, false}, {300, 69, false}};
+  for (const auto& p : points) {
+    run.ui().MoveMouse(p.x, p.y);
+    ASSERT_TRUE(run.ui().WaitIdle());
+    EXPECT_EQ(run.ui().CursorIsPicture(), p.edit) << p.x << "," << p.y;
+    if (!p.edit) EXPECT_EQ(run.ui().CursorSystem(), hb::backend::CursorImage::System::Arrow);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The road from start through the intro to the page screen, and out again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+
+#include "scenario/harness.h"
+
+namespace {
+
+using scenario::Pixel;
+using scenario::ProgramRun;
+using scenario::ResourceBitmap;
+using scenario::ShowsBitmap;
+
+// Rectangles that buttons cover on the page screen: the frame shows elsewhere.
+bool UnderAButton(int x, int y) {
+  struct Box { int x, y, w, h; };
+  static const Box boxes[] = {
+      {12, 12, 96, 45}, {318, 12, 79, 45}, {403, 12, 79, 45}, {692, 12, 96, 45},
+      {267, 543, 53, 45}, {480, 543, 53, 45}, {114, 12, 45, 45}, {165, 12, 45, 45},
+      {216, 12, 45, 45}, {267, 12, 45, 45}, {488, 12, 45, 45}, {539, 12, 45, 45},
+      {590, 12, 45, 45}, {641, 12, 45, 45}, {12, 84, 45, 500}, {743, 84, 45, 500},
+      {12, 543, 251, 45}, {539, 543, 250, 45}};
+  for (const Box& b : boxes)
+    if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return true;
+  return false;
+}
+
+void ExpectPageShown(const hb::gdi::Surface& screen, const std::filesystem::path& file) {
+  const std::vector<uint32_t> page = scenario::PageColors(file);
+  int wrong = 0;
+  for (int y = 0; y < 460; ++y)
+    for (int x = 0; x < 660; ++x) wrong += Pixel(screen, 70 + x, 70 + y) != page[size_t(y) * 660 + size_t(x)];
+  EXPECT_EQ(wrong, 0) << "page pixels differ from " << file;
+}
+
+void ExpectTitle(const hb::gdi::Surface& screen, int titleRow) {
+  EXPECT_TRUE(ShowsBitmap(screen, 330, 561, 140, 10, ResourceBitmap("Titles"), 0, 10 * titleRow))
+      << "title band " << titleRow;
+}
+
+TEST(Startup, IntroThenEnterShowsThePageScreen) {
+  ProgramRun run;
+  run.Start();
+  ASSERT_TRUE(run.ui().WaitIdle());
+  hb::gdi::Surface intro = run.ui().Screen();
+  run.SaveScreen("startup-intro");
+  ASSERT_EQ(intro.width, 800);
+  const ResourceBitmap dots("DotPattern");
+  EXPECT_TRUE(ShowsBitmap(intro, 0, 0, 8, 8, dots));
+  EXPECT_TRUE(ShowsBitmap(intro, 576, 120, 8, 8, dots)) << "above the shadow is plain pattern";
+  EXPECT_TRUE(ShowsBitmap(intro, 576, 128, 8, 8, ResourceBitmap("DotPatternShadow")));
+  EXPECT_TRUE(ShowsBitmap(intro, 216, 120, 360, 360, ResourceBitmap("IntroBackGrd")) ||
+              ShowsBitmap(intro, 216, 120, 14, 14, ResourceBitmap("IntroBackGrd")));
+  EXPECT_FALSE(run.ui().CursorIsPicture()) << "the arrow shows on the intro";
+
+  run.ui().Type(VK_RETURN);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  hb::gdi::Surface page = run.ui().Screen();
+  run.SaveScreen("startup-page-screen");
+
+  const ResourceBitmap topBottom("TopBottomBorder"), leftRight("LeftRightBorder");
+  int wrong = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (UnderAButton(x, y) || (x >= 330 && x < 470 && y >= 561 && y < 571)) continue;
+      uint32_t expected;
+      if (y < 70) expected = topBottom.At(x, y);
+      else if (y >= 530) expected = topBottom.At(x, y - 530 + 70);
+      else if (x < 70) expected = leftRight.At(x, y - 70);
+      else if (x >= 730) expected = leftRight.At(x - 730 + 70, y - 70);
+      else continue;
+      wrong += Pixel(page, x, y) != expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "frame pixels that do not come from the frame bitmaps";
+  ExpectPageShown(page, run.dir() / "bones.col");
+  ExpectTitle(page, 10);
+  EXPECT_TRUE(run.MessageBoxes().empty());
+}
+
+TEST(Startup, MissingFirstPagesAreNamedAndTheNextOneShows) {
+  ProgramRun run({"bones.col", "duck.col"});
+  run.Start();
+  ASSERT_TRUE(run.ui().WaitIdle());
+  run.ui().Type(VK_RETURN);
+  EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file bones.col is missing.|OK|warning");
+  EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
+  ASSERT_TRUE(run.ui().WaitIdle());
+  const hb::gdi::Surface screen = run.ui().Screen();
+  ExpectPageShown(screen, run.dir() / "parrots.col");
+  ExpectTitle(screen, 34);
+  EXPECT_EQ(run.MessageBoxes().size(), 2u);
+}
+
+TEST(Startup, AllPagesMissingEndsTheProgram) {
+  ProgramRun run({"bones.col", "duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col"});
+  run.Start();
+  ASSERT_TRUE(run.ui().WaitIdle());
+  run.ui().Type(VK_RETURN);
+  for (const char* name : {"bones.col", "duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col"})
+    EXPECT_EQ(run.AnswerMessageBox(), std::string("Hueberry|The file ") + name + " is missing.|OK|warning");
+  EXPECT_EQ(run.AnswerMessageBox(),
+            "Hueberry|All of the Hueberry pages are missing or damaged. The program is unusable.|OK|none");
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_FALSE(run.ui().FullScreen()) << "the display is restored";
+}
+
+TEST(Startup, CloseRequestEndsWithExitCodeZeroAndRestoresTheDisplay) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  EXPECT_TRUE(run.ui().FullScreen());
+  run.ui().RequestQuit();
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_FALSE(run.ui().FullScreen());
+  EXPECT_TRUE(run.ui().Closed());
+}
+
+TEST(Startup, DisplayThatRefusesTheModeStillStartsQuietly) {
+  ProgramRun run;
+  run.ui().RefuseFullScreen(true);
+  run.StartToPageScreen();
+  EXPECT_FALSE(run.ui().FullScreen());
+  ExpectPageShown(run.ui().Screen(), run.dir() / "bones.col");
+  EXPECT_TRUE(run.MessageBoxes().empty());
+}
+
+TEST(Startup, NoLogUnlessSwitchedOn) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.ui().RequestQuit();
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_FALSE(std::filesystem::exists(run.dir() / "log.txt"));
+}
+
+TEST(Startup, LogLinesAreTimeStampedWhenSwitchedOn) {
+  ProgramRun run({}, {{"HUEBERRY_LOG", "1"}});
+  run.StartToPageScreen();
+  run.ui().SetActive(false);
+  run.ui().RequestQuit();
+  EXPECT_EQ(run.ExitCode(), 0);
+
+  std::ifstream log(run.dir() / "log.txt");
+  std::vector<std::string> messages;
+  const std::regex line(R"(^-?\d+:  (.*)$)");
+  for (std::string text; std::getline(log, text);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+    messages.push_back(m[1]);
+  }
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "MidiManager.InitializedMIDI();"), messages.end());
+  const std::regex activation(R"(^WM_ACTIVATEAPP HWnd -?\d+$)");
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                          [&](const std::string& m) { return std::regex_match(m, activation); }));
+}
+
+}  // namespace
