@@ -7,3 +7,4 @@
 #include "win_gdi.h"
 #include "win_user.h"
 #include "win_controls.h"
+#include "win_mm.h"

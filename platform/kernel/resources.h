@@ -1,0 +1,20 @@
+// The program's embedded resources, as the resource calls find them.
+#pragma once
+
+#include "hb_platform.h"
+
+namespace hb::kernel {
+
+// Makes `table` the program's resources (it must outlive their use).
+void InstallResources(ResourceTable table);
+
+// The resource of a type and a name, or null. `type` is a type name or one of
+// the predefined RT_ values; `name` is a name, MAKEINTRESOURCE(id) or "#id".
+// Names compare without regard to ASCII case, as Windows compares them.
+const ResourceEntry* FindEntry(LPCSTR type, LPCSTR name);
+
+// The program's module handle, the one GetModuleHandleA(NULL) returns.
+HINSTANCE ProgramInstance();
+void SetProgramInstance(HINSTANCE instance);
+
+}  // namespace hb::kernel
