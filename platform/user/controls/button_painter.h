@@ -1,0 +1,28 @@
+// How a push button drawn by the system looks: a raised 3D frame with its
+// label centred, sunk while pushed, a dotted focus rectangle, a heavier frame
+// for the default button and a greyed label when disabled. Pure drawing: the
+// button's behaviour decides the state, this only shows it.
+#pragma once
+
+#include <string>
+
+#include "windows.h"
+
+namespace hb::controls {
+
+struct PushButtonLook {
+  RECT rect{};
+  std::string text;
+  HFONT font = nullptr;  // null: the control font
+  bool pushed = false;
+  bool focused = false;
+  bool enabled = true;
+  bool isDefault = false;
+};
+
+void PaintPushButton(HDC hdc, const PushButtonLook& look);
+
+// Face colour of system windows, for the message box around its buttons.
+constexpr COLORREF kButtonFace = RGB(240, 240, 240);
+
+}  // namespace hb::controls
