@@ -2,6 +2,7 @@
 // composed screen are made of. Pixels are 0x00RRGGBB, top row first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,71 @@
+// The device context: where drawing goes (a memory bitmap, a window's backing
+// surface or a printer raster), how logical coordinates reach that surface, the
+// clip, and the selected objects and drawing attributes that SaveDC keeps.
+#pragma once
+
+#include <vector>
+
+#include "gdi/objects.h"
+#include "gdi/raster_dc.h"
+
+namespace hb::gdi {
+
+struct DcState {
+  Pen* pen = nullptr;
+  Brush* brush = nullptr;
+  Font* font = nullptr;
+  Bitmap* bitmap = nullptr;  // memory DCs only
+  COLORREF bkColor = RGB(255, 255, 255);
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF dcBrushColor = RGB(255, 255, 255);
+  COLORREF dcPenColor = RGB(0, 0, 0);
+  int bkMode = OPAQUE;
+  int polyFillMode = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  POINT viewportOrg{}, windowOrg{}, brushOrg{}, position{};
+  bool hasClip = false;
+  RECT clip{};  // the selected clip region, device coordinates
+};
+
+struct DeviceContext : GdiObject {
+  enum class Kind { Memory, Window, Raster };
+  explicit DeviceContext(Kind k) : GdiObject(k == Kind::Memory ? OBJ_MEMDC : OBJ_DC), kind(k) {}
+
+  Kind kind;
+  HWND owner = nullptr;        // window DCs
+  Surface* target = nullptr;   // window and raster DCs
+  POINT origin{};              // device (0, 0) on the surface
+  std::vector<RECT> baseClip;  // window DCs: what the window manager allows, surface coordinates
+  DeviceCaps caps;
+  DcState s;
+  std::vector<DcState> saved;
+  std::vector<RECT> clip;  // the effective clip in surface coordinates, kept by UpdateClip
+
+  Surface& surface() { return kind == Kind::Memory ? s.bitmap->surface : *target; }
+  const Surface& surface() const { return kind == Kind::Memory ? s.bitmap->surface : *target; }
+  bool mono() const { return kind == Kind::Memory && s.bitmap->mono; }
+  // Adds to a logical coordinate to give a surface coordinate.
+  POINT offset() const {
+    return {origin.x + s.viewportOrg.x - s.windowOrg.x, origin.y + s.viewportOrg.y - s.windowOrg.y};
+  }
+};
+
+DeviceContext* LookupDC(HDC hdc);
+// Recomputes the effective clip after the surface, the base clip or the
+// selected clip region changed.
+void UpdateClip(DeviceContext& dc);
+
+// Colors as the device stores them: monochrome bitmaps hold only black and
+// white, chosen by brightness.
+inline uint32_t ToPixel(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+inline COLORREF ToColorRef(uint32_t p) { return RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF); }
+inline uint32_t ToMono(uint32_t p) {
+  int luma = (int(p >> 16 & 0xFF) * 30 + int(p >> 8 & 0xFF) * 59 + int(p & 0xFF) * 11) / 100;
+  return luma >= 128 ? 0xFFFFFF : 0;
+}
+inline uint32_t DevicePixel(const DeviceContext& dc, COLORREF c) {
+  return dc.mono() ? ToMono(ToPixel(c)) : ToPixel(c);
+}
+
+}  // namespace hb::gdi

@@ -1,0 +1,164 @@
+// Device contexts, bitmaps and the object rules the program depends on.
+#include "gdi/raster_dc.h"
+#include "gdi/surface_dc.h"
+#include "platform/gdi/gdi_fixture.h"
+
+namespace hb::gdi::testing {
+namespace {
+
+int BitsPixel(HBITMAP bm) {
+  BITMAP info{};
+  EXPECT_EQ(GetObjectA(bm, sizeof info, &info), int(sizeof info));
+  return info.bmBitsPixel;
+}
+
+TEST(DeviceContext, FreshMemoryDcMakesMonochromeBitmapsUntilColorIsSelected) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateCompatibleBitmap(mem, 4, 4);
+  EXPECT_EQ(BitsPixel(mono), 1);
+  EXPECT_EQ(GetObjectType(GetCurrentObject(mem, OBJ_BITMAP)), DWORD(OBJ_BITMAP));
+
+  HBITMAP color = CreateBitmap(4, 4, 1, 32, nullptr);
+  HGDIOBJ original = SelectObject(mem, color);
+  HBITMAP compatible = CreateCompatibleBitmap(mem, 4, 4);
+  EXPECT_EQ(BitsPixel(compatible), 32);
+  BITMAP original1x1{};
+  GetObjectA(original, sizeof original1x1, &original1x1);
+  EXPECT_EQ(original1x1.bmWidth, 1);
+  EXPECT_EQ(original1x1.bmBitsPixel, 1);
+
+  SelectObject(mem, original);
+  DeleteDC(mem);
+  for (HBITMAP b : {mono, color, compatible}) EXPECT_TRUE(DeleteObject(b));
+}
+
+TEST(DeviceContext, SelectedBitmapCannotBeDeletedNorSelectedTwice) {
+  HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateBitmap(2, 2, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(a, bm);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(SelectObject(b, bm), nullptr);
+  EXPECT_FALSE(DeleteObject(bm));
+  EXPECT_EQ(GetObjectType(bm), DWORD(OBJ_BITMAP));
+
+  SelectObject(a, old);
+  EXPECT_NE(SelectObject(b, bm), nullptr);  // free again: another DC may take it
+  DeleteDC(b);                               // deleting the DC lets it go too
+  EXPECT_TRUE(DeleteObject(bm));
+  EXPECT_EQ(GetObjectType(bm), 0u);
+  DeleteDC(a);
+}
+
+TEST(DeviceContext, StockObjectsSurviveDeletion) {
+  for (int id : {WHITE_BRUSH, NULL_BRUSH, BLACK_PEN, NULL_PEN, SYSTEM_FONT, DEFAULT_GUI_FONT}) {
+    HGDIOBJ stock = GetStockObject(id);
+    ASSERT_NE(stock, nullptr) << id;
+    EXPECT_TRUE(DeleteObject(stock));
+    EXPECT_NE(GetObjectType(stock), 0u) << id;
+  }
+  EXPECT_EQ(GetObjectType(GetStockObject(BLACK_BRUSH)), DWORD(OBJ_BRUSH));
+  EXPECT_EQ(GetObjectType(GetStockObject(NULL_PEN)), DWORD(OBJ_PEN));
+}
+
+TEST(DeviceContext, SelectedBrushDeletedLaterStillPaintsUntilReplaced) {
+  Canvas c(2, 1);
+  HBRUSH red = CreateSolidBrush(kRed);
+  HGDIOBJ old = SelectObject(c.dc, red);
+  EXPECT_TRUE(DeleteObject(red));
+  PatBlt(c.dc, 0, 0, 1, 1, PATCOPY);
+  EXPECT_EQ(c.At(0, 0), kRed);
+  SelectObject(c.dc, old);
+  EXPECT_EQ(GetObjectType(red), 0u);
+}
+
+TEST(DeviceContext, RestoreDcBringsBackAttributesAndObjects) {
+  Canvas c(1, 1);
+  SetTextColor(c.dc, kRed);
+  HGDIOBJ pen = GetCurrentObject(c.dc, OBJ_PEN);
+  int level = SaveDC(c.dc);
+  EXPECT_EQ(level, 1);
+  SetTextColor(c.dc, kBlue);
+  SetViewportOrgEx(c.dc, 5, 5, nullptr);
+  SelectObject(c.dc, GetStockObject(NULL_PEN));
+  SaveDC(c.dc);
+  EXPECT_TRUE(RestoreDC(c.dc, -1));  // the latest save
+  EXPECT_EQ(GetTextColor(c.dc), kBlue);
+  EXPECT_TRUE(RestoreDC(c.dc, 1));
+  EXPECT_EQ(GetTextColor(c.dc), kRed);
+  EXPECT_EQ(GetCurrentObject(c.dc, OBJ_PEN), pen);
+  POINT org{};
+  GetViewportOrgEx(c.dc, &org);
+  EXPECT_EQ(org.x, 0);
+  EXPECT_FALSE(RestoreDC(c.dc, 1));
+}
+
+TEST(DeviceContext, ScreenAndPrinterCapabilities) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  Surface page(2400, 3300);
+  HDC printer = CreateRasterDC(&page, 300, 300, 2550, 3300, 75, 0);
+  HDC printerMem = CreateCompatibleDC(printer);
+  struct Case { HDC dc; int index, expected; } cases[] = {
+      {mem, HORZRES, 800},      {mem, VERTRES, 600},         {mem, BITSPIXEL, 32},
+      {mem, PLANES, 1},         {mem, LOGPIXELSX, 96},       {mem, LOGPIXELSY, 96},
+      {mem, TECHNOLOGY, DT_RASDISPLAY},                      {mem, PHYSICALWIDTH, 0},
+      {printer, HORZRES, 2400}, {printer, VERTRES, 3300},    {printer, LOGPIXELSX, 300},
+      {printer, HORZSIZE, 203}, {printer, PHYSICALWIDTH, 2550}, {printer, PHYSICALOFFSETX, 75},
+      {printer, TECHNOLOGY, DT_RASPRINTER},                  {printerMem, LOGPIXELSY, 300},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetDeviceCaps(c.dc, c.index), c.expected) << c.index;
+  EXPECT_TRUE(GetDeviceCaps(mem, RASTERCAPS) & RC_STRETCHDIB);
+  DeleteDC(printerMem);
+  DeleteDC(printer);
+  DeleteDC(mem);
+}
+
+TEST(DeviceContext, WindowSurfaceDcDrawsOnlyInsideItsClip) {
+  Surface surface(8, 6, 0);
+  // The window's client starts at (2, 1); two visible pieces of it.
+  HDC dc = CreateSurfaceDC(reinterpret_cast<HWND>(1), &surface, {2, 1}, {{2, 1, 5, 3}, {6, 4, 8, 6}});
+  EXPECT_EQ(SurfaceDCWindow(dc), reinterpret_cast<HWND>(1));
+  PatBlt(dc, -10, -10, 100, 100, WHITENESS);
+  const char* expected[] = {
+      "........",
+      "..###...",
+      "..###...",
+      "........",
+      "......##",
+      "......##",
+  };
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(surface.At(x, y) != 0, expected[y][x] == '#') << x << "," << y;
+
+  RECT box{};
+  EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.bottom, 5);  // client coordinates
+  EXPECT_EQ(IntersectClipRect(dc, 0, 0, 2, 2), SIMPLEREGION);
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.right, 2);
+  EXPECT_EQ(box.bottom, 2);
+  DeleteSurfaceDC(dc);
+  EXPECT_EQ(GetObjectType(dc), 0u);
+}
+
+TEST(DeviceContext, ClipRegionAndViewportOrigin) {
+  Canvas c(6, 4);
+  HRGN rgn = CreateRectRgn(1, 1, 4, 3);
+  SelectClipRgn(c.dc, rgn);
+  DeleteObject(rgn);  // the DC keeps its own copy
+  SetViewportOrgEx(c.dc, 2, 0, nullptr);
+  // Logical (0, 0) is device (2, 0): the fill covers device x 2..5, clipped to 1..3.
+  PatBlt(c.dc, 0, 0, 6, 4, WHITENESS);
+  EXPECT_EQ(GetPixel(c.dc, -2, 1), CLR_INVALID);  // device (0, 1): clipped away
+  EXPECT_EQ(GetPixel(c.dc, 0, 1), kWhite);
+  EXPECT_EQ(SelectClipRgn(c.dc, nullptr), SIMPLEREGION);
+  EXPECT_EQ(GetPixel(c.dc, 4, 0), CLR_INVALID);  // device (6, 0): outside the bitmap
+  SetViewportOrgEx(c.dc, 0, 0, nullptr);
+  EXPECT_EQ(c.Picture({{kWhite, '#'}, {kBlack, '.'}}),
+            (std::vector<std::string>{"......", "..##..", "..##..", "......"}));
+}
+
+}  // namespace
+}  // namespace hb::gdi::testing
