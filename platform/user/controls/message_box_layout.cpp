@@ -93,6 +93,8 @@ MessageBoxGeometry LayoutMessageBox(const MessageBoxContent& content, int captio
   g.text = {left + iconPart, textTop, left + iconPart + int(text.cx), textTop + int(text.cy)};
 
   g.buttonBand = {kBorder, g.size.cy - kBorder - bandHeight, kBorder + inner, g.size.cy - kBorder};
+  // Only a text too long for the whole screen is cut, and then by the buttons.
+  g.text.bottom = std::min(g.text.bottom, g.buttonBand.top);
   int x = kBorder + (inner - row) / 2;
   for (int w : buttonWidths) {
     int y = g.buttonBand.top + kBandPadding;
