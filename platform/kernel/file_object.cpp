@@ -76,6 +76,7 @@ int OpenForDisposition(const std::string& path, int mode, DWORD disposition, mod
 // without keeping one. Opens of this process never collide here: the share
 // table has already refused every pair that could.
 bool TakeAdvisoryLock(int fd, DWORD access, DWORD share) {
+  if (access == 0) return true;  // shares in nothing, as in the share table
   const bool writes = (access & GENERIC_WRITE) != 0;
   if (!(share & FILE_SHARE_WRITE)) {
     bool exclusive = writes || !(share & FILE_SHARE_READ);

@@ -12,6 +12,9 @@ bool ShareTable::Compatible(const Open& held, const Open& wanted) {
     return ((doer.access & GENERIC_READ) && !(sharer.share & FILE_SHARE_READ)) ||
            ((doer.access & GENERIC_WRITE) && !(sharer.share & FILE_SHARE_WRITE));
   };
+  // An open that neither reads nor writes (one that only looks at the file)
+  // takes no part in sharing, either way.
+  if (held.access == 0 || wanted.access == 0) return true;
   return !conflicts(wanted, held) && !conflicts(held, wanted);
 }
 
