@@ -20,7 +20,7 @@ void blobPath(cairo_t* cr, double cx, double cy, double r, int seed) {
     cairo_new_path(cr);
     for (int i = 0; i <= 64; ++i) {
         double t = 2 * M_PI * i / 64;
-        double rr = r * (1 + 0.045 * std::sin(3 * t + p1) + 0.03 * std::sin(5 * t + p2));
+        double rr = r * (1 + 0.03 * std::sin(3 * t + p1) + 0.018 * std::sin(5 * t + p2));
         double x = cx + rr * std::cos(t), y = cy + rr * std::sin(t);
         if (i == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
     }
