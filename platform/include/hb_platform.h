@@ -5,11 +5,10 @@
 #include <cstddef>
 #include <memory>
 
+#include "backend/backend.h"
 #include "windows.h"
 
 namespace hb {
-
-namespace backend { class Backend; }
 
 namespace kernel {
 // One embedded resource. `type` is a type name ("BITMAP", "CURSOR", "ICON",

@@ -48,6 +48,7 @@ typedef const char* LPCSTR;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
+typedef LONG* PLONG;
 typedef BOOL* LPBOOL;
 typedef WORD* LPWORD;
 
@@ -73,6 +74,10 @@ typedef HINSTANCE HMODULE;
 typedef HANDLE HGLOBAL;
 typedef HANDLE HLOCAL;
 typedef int HFILE;
+
+// Dialog procedures are named here rather than with the window manager's
+// types because the dialog code and the application both pass them around.
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 #ifndef TRUE
 #define TRUE 1
