@@ -1,0 +1,29 @@
+// Who gets the keyboard, who holds the pointer, which top-level window is
+// active, and whether the program itself is the desktop's active one.
+#pragma once
+
+#include "user/window.h"
+
+namespace hb::user {
+
+// Makes a top-level window the active one: WM_ACTIVATEAPP(TRUE) to every
+// top-level window first when the program was not active, then WM_ACTIVATE to
+// the old and the new window; raises it.
+void Activate(Window* w);
+// A top-level window is going away or hiding: activation passes to its owner,
+// or else to the topmost other visible enabled top-level window.
+void PassActivationOn(Window* leaving);
+// The desktop activated or deactivated the program (a backend event).
+void ProgramActivated(bool active);
+
+// The window holding the focus or the capture is inside w's subtree (w
+// included): they are dropped, with the usual messages.
+void DropFocusAndCaptureIn(Window* w);
+
+HWND FocusWindow();
+HWND CaptureWindow();
+HWND ActiveWindow();
+
+void ResetActivation();  // tests
+
+}  // namespace hb::user

@@ -1,0 +1,78 @@
+#include "user/compositor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "backend/backend.h"
+#include "user/painting.h"
+#include "user/window.h"
+
+namespace hb::user {
+
+namespace {
+
+constexpr RECT kScreenRect{0, 0, kScreenWidth, kScreenHeight};
+constexpr size_t kMaxDirtyRects = 8;
+
+struct Compositor {
+  std::shared_ptr<gdi::Surface> screen = std::make_shared<gdi::Surface>(kScreenWidth, kScreenHeight);
+  RectList dirty;
+};
+
+Compositor& C() {
+  static Compositor compositor;
+  return compositor;
+}
+
+void CopyArea(const gdi::Surface& from, POINT fromOrigin, gdi::Surface* to, const RECT& area) {
+  size_t width = size_t(area.right - area.left);
+  for (int y = area.top; y < area.bottom; ++y)
+    std::memcpy(to->Row(y) + area.left, from.Row(y - fromOrigin.y) + (area.left - fromOrigin.x),
+                width * sizeof(uint32_t));
+}
+
+void Compose(const RECT& area) {
+  gdi::Surface& screen = *C().screen;
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill(screen.Row(y) + area.left, screen.Row(y) + area.right, 0u);
+  for (Window* w : TopLevels()) {
+    if (!w->surface || !IsVisibleChain(w)) continue;
+    RECT r = ScreenRect(w);
+    RECT part = Intersection(r, area);
+    if (IsEmpty(part)) continue;
+    CopyArea(*w->surface, {r.left, r.top}, &screen, part);
+  }
+}
+
+}  // namespace
+
+void MarkScreenDirty(const RECT& screenRect) {
+  RECT r = Intersection(screenRect, kScreenRect);
+  if (IsEmpty(r)) return;
+  RectList& dirty = C().dirty;
+  dirty.Add(r);
+  if (dirty.Rects().size() > kMaxDirtyRects) dirty.CollapseToBounds();
+}
+
+void PresentNow() {
+  Compositor& c = C();
+  if (c.dirty.Empty()) return;
+  for (const RECT& r : c.dirty.Rects()) Compose(r);
+  c.dirty.Clear();
+  if (backend::Backend* b = backend::Current()) b->Present(*c.screen);
+}
+
+void PresentIfSettled() {
+  if (C().dirty.Empty() || AnyWaitingToPaint()) return;
+  PresentNow();
+}
+
+void PresentAgain() {
+  if (backend::Backend* b = backend::Current()) b->Present(*C().screen);
+}
+
+std::shared_ptr<gdi::Surface> ScreenSurface() { return C().screen; }
+
+void ResetCompositor() { C() = Compositor{}; }
+
+}  // namespace hb::user

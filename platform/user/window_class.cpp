@@ -1,0 +1,94 @@
+#include "user/window_class.h"
+
+#include <strings.h>
+
+#include <deque>
+
+#include "user/controls/system_classes.h"
+
+namespace hb::user {
+
+namespace {
+
+struct Registry {
+  std::deque<WindowClass> classes;  // a deque keeps the records in place for the windows using them
+  ATOM nextAtom = 0xC000;           // where Windows starts string atoms
+  bool systemClassesAsked = false;
+};
+
+Registry& R() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+void EnsureSystemClasses() {
+  Registry& r = R();
+  if (r.systemClassesAsked) return;
+  r.systemClassesAsked = true;  // before the call: it registers through RegisterClassA
+  controls::RegisterSystemClasses();
+}
+
+namespace {
+
+WindowClass* Lookup(LPCSTR nameOrAtom) {
+  if (!nameOrAtom) return nullptr;
+  for (WindowClass& c : R().classes) {
+    if (!c.registered) continue;
+    if (IS_INTRESOURCE(nameOrAtom) ? c.atom == LOWORD(nameOrAtom)
+                                   : strcasecmp(c.name.c_str(), nameOrAtom) == 0)
+      return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const WindowClass* FindClass(LPCSTR nameOrAtom) {
+  EnsureSystemClasses();
+  return Lookup(nameOrAtom);
+}
+
+void ResetClasses() {
+  R().classes.clear();
+  R().systemClassesAsked = false;
+}
+
+}  // namespace hb::user
+
+using hb::user::WindowClass;
+
+ATOM RegisterClassA(const WNDCLASSA* wc) {
+  hb::user::EnsureSystemClasses();
+  if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName)
+    return 0;
+  if (wc->cbWndExtra < 0 || wc->cbClsExtra < 0) return 0;
+  if (hb::user::Lookup(wc->lpszClassName)) return 0;  // already registered
+
+  auto& r = hb::user::R();
+  WindowClass& c = r.classes.emplace_back();
+  c.atom = r.nextAtom++;
+  c.name = wc->lpszClassName;
+  c.wc = *wc;
+  c.wc.lpszClassName = c.name.c_str();
+  if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) {
+    c.menuName = wc->lpszMenuName;
+    c.wc.lpszMenuName = c.menuName.c_str();
+  }
+  return c.atom;
+}
+
+BOOL UnregisterClassA(LPCSTR name, HINSTANCE) {
+  WindowClass* c = hb::user::Lookup(name);
+  if (!c) return FALSE;
+  c->registered = false;
+  return TRUE;
+}
+
+BOOL GetClassInfoA(HINSTANCE, LPCSTR name, LPWNDCLASSA out) {
+  const WindowClass* c = hb::user::FindClass(name);
+  if (!c || !out) return FALSE;
+  *out = c->wc;
+  return TRUE;
+}

@@ -1,0 +1,28 @@
+// The registered window classes. The system classes ("button", ...) are
+// registered by the controls on the first lookup or registration, so that a
+// test that never runs RunProgram still finds them.
+#pragma once
+
+#include <string>
+
+#include "windows.h"
+
+namespace hb::user {
+
+struct WindowClass {
+  ATOM atom = 0;
+  std::string name;
+  std::string menuName;
+  WNDCLASSA wc{};  // lpszClassName and lpszMenuName point into the strings above
+  bool registered = true;  // an unregistered record stays for the windows still using it
+};
+
+// Has the controls register the system classes, once.
+void EnsureSystemClasses();
+
+// By name (case-insensitive) or by MAKEINTATOM; null when unknown.
+const WindowClass* FindClass(LPCSTR nameOrAtom);
+
+void ResetClasses();  // tests
+
+}  // namespace hb::user
