@@ -79,12 +79,14 @@ class ColorMatcher {
 };
 
 // The color table GetDIBits reports for a depth: the bitmap's own when it was
-// loaded at that depth, black and white for one bit, else a 3-3-2 cube.
-void FillColorTable(const Bitmap& b, int bpp, RGBQUAD* table) {
+// loaded with one that fits, black and white for one bit, a gray ramp for
+// four, else a 3-3-2 cube. Returns the number of entries in use.
+int FillColorTable(const Bitmap& b, int bpp, RGBQUAD* table) {
   const int count = 1 << bpp;
-  if (int(b.colorTable.size()) == count) {
+  if (!b.colorTable.empty() && int(b.colorTable.size()) <= count) {
+    std::fill(table, table + count, RGBQUAD{});
     std::copy(b.colorTable.begin(), b.colorTable.end(), table);
-    return;
+    return int(b.colorTable.size());
   }
   for (int i = 0; i < count; ++i) {
     if (bpp == 1) {
@@ -97,6 +99,7 @@ void FillColorTable(const Bitmap& b, int bpp, RGBQUAD* table) {
       table[i] = {BYTE((i & 3) * 85), BYTE((i >> 2 & 7) * 255 / 7), BYTE((i >> 5 & 7) * 255 / 7), 0};
     }
   }
+  return count;
 }
 
 }  // namespace
@@ -126,8 +129,12 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
   const size_t stride = (size_t(s.width) * size_t(bpp) + 31) / 32 * 4;
   const int lines = int(std::min<UINT>(cLines, UINT(s.height) - start));
   RGBQUAD* table = lpbmi->bmiColors;
-  if (bpp <= 8) FillColorTable(*b, bpp, table);
-  ColorMatcher matcher(table, bpp <= 8 ? 1 << bpp : 0);
+  int colors = 0;
+  if (bpp <= 8) {
+    colors = FillColorTable(*b, bpp, table);
+    h.biClrUsed = DWORD(colors == 1 << bpp ? 0 : colors);
+  }
+  ColorMatcher matcher(table, colors);
   auto* out = static_cast<uint8_t*>(lpvBits);
   for (int i = 0; i < lines; ++i) {
     const int scan = int(start) + i;

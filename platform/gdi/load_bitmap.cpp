@@ -1,5 +1,4 @@
 // Bitmaps from the program's embedded BITMAP resources (packed DIBs).
-#if __has_include("kernel/resources.h")
 #include "gdi/dib.h"
 #include "gdi/dc.h"
 #include "kernel/resources.h"
@@ -32,5 +31,3 @@ HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
   }
   return static_cast<HBITMAP>(RegisterObject(std::move(bitmap)));
 }
-
-#endif
