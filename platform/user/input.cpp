@@ -170,7 +170,9 @@ bool AnnounceMouseMessage(InputMessage* in) {
       if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return false;
     }
   }
-  if (IsWindow(hwnd))
+  // While a window holds the capture the cursor is its business: nobody is
+  // asked, so a parent cannot take the focus from a button being pressed.
+  if (IsWindow(hwnd) && !GetCapture())
     SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(in->hitTest, message));
   return IsWindow(hwnd);
 }

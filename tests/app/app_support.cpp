@@ -5,6 +5,12 @@
 
 #include <fstream>
 
+#include "app/state.h"
+#include "hb_platform.h"
+#include "kernel/resources.h"
+
+hb::kernel::ResourceTable HueberryResources();
+
 namespace apptest {
 
 namespace fs = std::filesystem;
@@ -14,6 +20,10 @@ hb::backend::HeadlessBackend& InstallHeadless() {
   hb::backend::HeadlessBackend& ui = *backend;
   hb::backend::Install(std::move(backend));
   ui.Open(800, 600, "test");
+  // The program's own strings and pictures, as RunProgram would install them.
+  hb::kernel::InstallResources(HueberryResources());
+  hb::kernel::SetProgramInstance(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)));
+  hInst = GetModuleHandleA(nullptr);
   return ui;
 }
 

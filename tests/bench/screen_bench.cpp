@@ -16,7 +16,7 @@
 #include "ui/border.h"
 
 hb::kernel::ResourceTable HueberryResources();
-namespace hb::kernel { void InstallResources(ResourceTable); }
+#include "kernel/resources.h"
 
 namespace {
 
@@ -32,6 +32,7 @@ HWND MakeWindow() {
 
 void ComposePageScreen(benchmark::State& state) {
   HWND hwnd = MakeWindow();
+  hb::kernel::SetProgramInstance(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)));
   hInst = GetModuleHandleA(nullptr);
   hbmTopBottomBorder = LoadBitmapA(hInst, "TopBottomBorder");
   hbmLeftRightBorder = LoadBitmapA(hInst, "LeftRightBorder");
