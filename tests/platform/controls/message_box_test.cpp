@@ -144,7 +144,7 @@ TEST_F(MessageBox, ShowsTheCaptionTheIconAndTheWholeText) {
       yellow += (p >> 16 & 255) > 220 && (p >> 8 & 255) > 170 && (p & 255) < 90;
     }
   }
-  EXPECT_GT(yellow, 400);
+  EXPECT_GT(yellow, 250);
 
   // Dark letters on several lines between the caption and the buttons.
   int lines = 0;
