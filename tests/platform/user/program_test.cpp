@@ -1,0 +1,66 @@
+// RunProgram: a close request from a signal or from the desktop reaches the
+// main window as WM_CLOSE.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "backend/headless.h"
+#include "hb_platform.h"
+#include "windows.h"
+
+namespace {
+
+enum class Ask { Signal, Desktop } ask;
+hb::backend::HeadlessBackend* ui = nullptr;
+int closes = 0;
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CLOSE:
+      ++closes;
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY: PostQuitMessage(7); return 0;
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+int WINAPI TestMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+  EXPECT_NE(instance, nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = MainProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = "TestMain";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "TestMain", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, instance, nullptr);
+  ShowWindow(w, show);
+  if (ask == Ask::Signal)
+    kill(getpid(), SIGTERM);  // to the process: only the layer's watcher takes it
+  else
+    ui->RequestQuit();
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
+  return int(msg.wParam);
+}
+
+int RunWith(Ask how) {
+  ask = how;
+  hb::ProgramOptions options;
+  auto backend = std::make_unique<hb::backend::HeadlessBackend>();
+  ui = backend.get();
+  options.backend = std::move(backend);
+  return hb::RunProgram(TestMain, std::move(options));
+}
+
+TEST(Program, SigtermClosesTheMainWindow) {
+  EXPECT_EQ(RunWith(Ask::Signal), 7);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(ui->Closed());
+}
+
+TEST(Program, DesktopCloseRequestClosesTheMainWindow) {
+  EXPECT_EQ(RunWith(Ask::Desktop), 7);
+  EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
