@@ -32,26 +32,28 @@ shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
 share() { convert "$out/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
             -format '%[fx:mean]' info:; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Starts the program; `shown_ms` is how long its window took to appear.
 start_app() {
   local t0; t0=$(now_ms)
   "$build/hueberry" &
   app=$!
   timeout 5 xdotool search --sync --onlyvisible --name '^Hueberry$' >/dev/null ||
     fail "no Hueberry window within 5 s"
-  echo $(( $(now_ms) - t0 ))
+  shown_ms=$(( $(now_ms) - t0 ))
 }
+# Waits up to 10 s for the program to end; `code` is its exit code.
 finish_app() {
-  local code=0
+  code=0
   for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program did not end"
   wait "$app" || code=$?
   app=""
-  echo "$code"
 }
 
 # 1. The intro, within 2 s.
-ms=$(start_app)
-echo "intro window shown after $ms ms"
-(( ms < 2000 )) || fail "the intro took $ms ms"
+start_app
+echo "intro window shown after $shown_ms ms"
+(( shown_ms < 2000 )) || fail "the intro took $shown_ms ms"
 sleep 0.3
 shot intro
 colors=$(convert "$out/intro.png" -format '%k' info:)
@@ -73,16 +75,16 @@ changed=$(compare -metric AE "$out/page-screen.png" "$out/next-page.png" -crop 1
 
 # 4. q leaves through the ending with exit code 0, the page shown saved.
 xdotool key q
-code=$(finish_app)
+finish_app
 [[ "$code" == "0" ]] || fail "q ended the program with code $code"
 [[ $(stat -c %s duck.col) == 304678 && $(head -c 2 duck.col) == CO ]] || fail "duck.col was not saved"
 [[ $(stat -c %s bones.col) == 304678 ]] || fail "bones.col was not saved on Down"
 
 # 5. SIGTERM closes it normally.
-start_app >/dev/null
+start_app
 sleep 0.5
 kill -TERM "$app"
-code=$(finish_app)
+finish_app
 [[ "$code" == "0" ]] || fail "SIGTERM ended the program with code $code"
 
 echo "end-to-end: 1 passed, 0 failed"
