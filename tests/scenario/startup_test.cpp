@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include "kernel/memory_faults.h"
 #include "scenario/harness.h"
 
 namespace {
@@ -154,6 +155,22 @@ TEST(Startup, LogLinesAreTimeStampedWhenSwitchedOn) {
   const std::regex activation(R"(^WM_ACTIVATEAPP HWnd -?\d+$)");
   EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                           [&](const std::string& m) { return std::regex_match(m, activation); }));
+}
+
+// Out of memory for the page: the player may retry, and Cancel ends the start
+// quietly with the display given back.
+TEST(Startup, NoMemoryForThePageRetriesThenEndsWithTheDisplayRestored) {
+  ProgramRun run;
+  hb::kernel::FailNextGlobalAllocs(2);
+  run.Start();
+  const std::string memory = "Error|There is not enough memory to play this game.|Retry,Cancel|none";
+  EXPECT_EQ(run.AnswerMessageBox(VK_RETURN), memory);  // Retry
+  EXPECT_EQ(run.AnswerMessageBox(VK_ESCAPE), memory);  // Cancel
+  EXPECT_EQ(run.AnswerMessageBox(VK_ESCAPE),
+            "ASSERTION FAILURE|at line 20 in file Gmem: \"lpDib\": OK to continue.|OK,Cancel|error");
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_FALSE(run.ui().FullScreen());
+  EXPECT_GE(run.ui().Beeps(), 1);
 }
 
 }  // namespace
