@@ -24,7 +24,8 @@ for _ in $(seq "$runs"); do
   t0=$(date +%s%N)
   "$build/hueberry" &
   app=$!
-  xdotool search --sync --onlyvisible --name '^Hueberry$' >/dev/null
+  # xdotool's own --sync polls only twice a second; ask every few milliseconds.
+  until xdotool search --onlyvisible --name '^Hueberry$' >/dev/null 2>&1; do sleep 0.005; done
   t1=$(date +%s%N)
   times+=($(( (t1 - t0) / 1000000 )))
   sleep 0.3

@@ -37,8 +37,12 @@ start_app() {
   local t0; t0=$(now_ms)
   "$build/hueberry" &
   app=$!
-  timeout 5 xdotool search --sync --onlyvisible --name '^Hueberry$' >/dev/null ||
-    fail "no Hueberry window within 5 s"
+  # xdotool's own --sync polls only twice a second; ask every few milliseconds.
+  local tries=0
+  until xdotool search --onlyvisible --name '^Hueberry$' >/dev/null 2>&1; do
+    (( ++tries < 1000 )) || fail "no Hueberry window within 5 s"
+    sleep 0.005
+  done
   shown_ms=$(( $(now_ms) - t0 ))
 }
 # Waits up to 10 s for the program to end; `code` is its exit code.
