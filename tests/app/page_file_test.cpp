@@ -26,18 +26,25 @@ void Put32(Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
 
 // A 1-bit page file as delivered. `line(x, y)` says where the lines are (y = 0
 // is the top row); `whiteFirst` gives the two colors in the unusual order.
-Bytes LineArt(int w, int h, const std::function<bool(int, int)>& line, bool whiteFirst = false) {
-  const size_t rowBytes = size_t((w + 31) / 32 * 4);
-  Bytes b(62 + rowBytes * size_t(h), 0);
+// A page file's headers, for `pixelBytes` of pixels at `offBits`.
+Bytes PageHeaders(int w, int h, int bits, uint32_t offBits, size_t pixelBytes) {
+  Bytes b(offBits + pixelBytes, 0);
   b[0] = 'C';
   b[1] = 'O';
   Put32(b, 2, uint32_t(b.size()));
-  Put32(b, 10, 62);
+  Put32(b, 10, offBits);
   Put32(b, 14, 40);
   Put32(b, 18, uint32_t(w));
   Put32(b, 22, uint32_t(h));
   Put16(b, 26, 1);
-  Put16(b, 28, 1);
+  Put16(b, 28, uint16_t(bits));
+  if (bits == 8) Put32(b, 34, uint32_t(pixelBytes));
+  return b;
+}
+
+Bytes LineArt(int w, int h, const std::function<bool(int, int)>& line, bool whiteFirst = false) {
+  const size_t rowBytes = size_t((w + 31) / 32 * 4);
+  Bytes b = PageHeaders(w, h, 1, 62, rowBytes * size_t(h));
   Put32(b, 54, whiteFirst ? 0x00FFFFFFu : 0);
   Put32(b, 58, whiteFirst ? 0 : 0x00FFFFFFu);
   for (int row = 0; row < h; ++row) {  // bottom row first
@@ -52,17 +59,7 @@ bool Frame(int x, int y) { return x < 3 || y < 3 || x >= 657 || y >= 457 || x ==
 
 // An 8-bit page as the program saves it, with its own palette.
 Bytes SavedPage(int w, int h, uint32_t colorOfIndex7) {
-  Bytes b(1078 + size_t(w) * size_t(h), 0);
-  b[0] = 'C';
-  b[1] = 'O';
-  Put32(b, 2, uint32_t(b.size()));
-  Put32(b, 10, 1078);
-  Put32(b, 14, 40);
-  Put32(b, 18, uint32_t(w));
-  Put32(b, 22, uint32_t(h));
-  Put16(b, 26, 1);
-  Put16(b, 28, 8);
-  Put32(b, 34, uint32_t(w * h));
+  Bytes b = PageHeaders(w, h, 8, 1078, size_t(w) * size_t(h));
   Put32(b, 54 + 7 * 4, colorOfIndex7);  // BGR0 in the file: 0x00RRGGBB read little-endian
   for (size_t i = 1078; i < b.size(); ++i) b[i] = 7;
   return b;
