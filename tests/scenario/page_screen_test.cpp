@@ -79,6 +79,23 @@ TEST(PageScreen, MissingPageIsNamedAndSkipped) {
   EXPECT_TRUE(TitleShown(run, 2));
 }
 
+// When no page loads any more, not even the one just left, the walk stops
+// after one turn of the circle instead of asking for ever.
+TEST(PageScreen, StepsAtMostOneTurnWhenNoPageLoads) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  for (const char* name : PageFiles) {
+    std::filesystem::remove(run.dir() / name);
+    std::filesystem::create_directory(run.dir() / name);  // can be neither read nor replaced
+  }
+  run.ui().Type(VK_DOWN);
+  for (const char* name : {"duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col", "bones.col"})
+    EXPECT_EQ(run.AnswerMessageBox(), std::string("Hueberry|The file ") + name + " is missing.|OK|warning");
+  EXPECT_EQ(run.AnswerMessageBox(),
+            "Hueberry|All of the Hueberry pages are missing or damaged. The program is unusable.|OK|none");
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
 TEST(PageScreen, PageChangeRedrawsOnlyThePageAndTheTitle) {
   ProgramRun run;
   run.StartToPageScreen();
