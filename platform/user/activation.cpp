@@ -12,7 +12,11 @@ struct Activation {
   HWND capture = nullptr;
   HWND active = nullptr;
   HWND lastActive = nullptr;  // what comes back when the program is activated again
+  // The program is the desktop's active one. It starts so (the person just
+  // launched it) until the desktop says otherwise; once it has been sent
+  // away, only the desktop brings it back.
   bool programActive = false;
+  bool foregroundKnown = false;
 };
 
 Activation& A() {
@@ -46,7 +50,8 @@ Window* NextToActivate(Window* leaving) {
 
 void Activate(Window* w) {
   Activation& a = A();
-  if (!a.programActive) {
+  if (!a.foregroundKnown) {
+    a.foregroundKnown = true;
     a.programActive = true;
     SendActivateApp(TRUE);
     if (!IsWindow(w->handle)) return;
@@ -78,7 +83,9 @@ void PassActivationOn(Window* leaving) {
 
 void ProgramActivated(bool active) {
   Activation& a = A();
-  if (active == a.programActive) return;
+  bool known = a.foregroundKnown;
+  a.foregroundKnown = true;
+  if (known && active == a.programActive) return;
   if (!active) {
     if (a.active && IsWindow(a.active))
       SendMessageA(a.active, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
@@ -96,12 +103,10 @@ void ProgramActivated(bool active) {
     for (auto it = tops.rbegin(); it != tops.rend() && !back; ++it)
       if (IsVisibleChain(*it)) back = *it;
   }
-  if (back) {
-    Activate(back);
-  } else {
-    a.programActive = true;
-    SendActivateApp(TRUE);
-  }
+  HWND handle = back ? back->handle : nullptr;
+  a.programActive = true;
+  SendActivateApp(TRUE);
+  if (Window* w = Find(handle)) Activate(w);
 }
 
 void DropFocusAndCaptureIn(Window* w) {

@@ -6,9 +6,10 @@
 
 namespace hb::user {
 
-// Makes a top-level window the active one: WM_ACTIVATEAPP(TRUE) to every
-// top-level window first when the program was not active, then WM_ACTIVATE to
-// the old and the new window; raises it.
+// Makes a top-level window the active one and raises it: WM_ACTIVATE to the
+// old and the new window, after WM_ACTIVATEAPP(TRUE) to every top-level
+// window when this is the program's first activation. Later activations of
+// the program as a whole come from the desktop (ProgramActivated).
 void Activate(Window* w);
 // A top-level window is going away or hiding: activation passes to its owner,
 // or else to the topmost other visible enabled top-level window.

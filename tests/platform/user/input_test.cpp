@@ -248,17 +248,25 @@ TEST_F(Input, AltF4ClosesTheTopLevelWindow) {
 TEST_F(Input, ActivationChangesReachEveryTopLevelWindow) {
   HWND popup = Top({10, 10, 50, 50}, WS_POPUP | WS_VISIBLE, main);
   Settle();
+  auto states = [] {
+    std::vector<std::pair<HWND, WPARAM>> out;
+    for (const Seen& s : Log())
+      if (s.msg == WM_ACTIVATEAPP) out.emplace_back(s.hwnd, s.wParam);
+    return out;
+  };
   ui->SetActive(false);
   ui->SetActive(false);
+  Pump();
+  EXPECT_EQ(states(), (std::vector<std::pair<HWND, WPARAM>>{{main, FALSE}, {popup, FALSE}}));
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+
+  Log().clear();
+  HWND late = Top({60, 60, 90, 90});  // shown while the desktop has sent the program away
+  EXPECT_TRUE(states().empty());
   ui->SetActive(true);
   Pump();
-  auto app = Received({WM_ACTIVATEAPP});
-  ASSERT_EQ(app.size(), 4u);
-  std::vector<WPARAM> states;
-  for (const Seen& s : Log())
-    if (s.msg == WM_ACTIVATEAPP) states.push_back(s.wParam);
-  EXPECT_EQ(states, (std::vector<WPARAM>{FALSE, FALSE, TRUE, TRUE}));
-  EXPECT_EQ(GetActiveWindow(), popup) << "the window that was active comes back";
+  EXPECT_EQ(states(), (std::vector<std::pair<HWND, WPARAM>>{{main, TRUE}, {popup, TRUE}, {late, TRUE}}));
+  EXPECT_EQ(GetForegroundWindow(), late) << "the window that was active comes back";
 }
 
 }  // namespace
