@@ -153,18 +153,16 @@ void PumpBackendEvents() {
   }
 }
 
-bool AnnounceMouseMessage(InputMessage* in) {
-  if (in->announced) return true;
-  in->announced = true;
-  HWND hwnd = in->msg.hwnd;
-  UINT message = in->msg.message;
+bool AnnounceMouseMessage(const InputMessage& in) {
+  HWND hwnd = in.msg.hwnd;
+  UINT message = in.msg.message;
   bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
                message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
   if (Window* w = Find(hwnd); press && w) {
     Window* root = Root(w);
     if (root->handle != ActiveWindow()) {
       LRESULT answer = SendMessageA(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root->handle),
-                                    MAKELPARAM(in->hitTest, message));
+                                    MAKELPARAM(in.hitTest, message));
       if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && IsWindow(root->handle))
         SetActiveWindow(root->handle);
       if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return false;
@@ -173,7 +171,7 @@ bool AnnounceMouseMessage(InputMessage* in) {
   // While a window holds the capture the cursor is its business: nobody is
   // asked, so a parent cannot take the focus from a button being pressed.
   if (IsWindow(hwnd) && !GetCapture())
-    SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(in->hitTest, message));
+    SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(in.hitTest, message));
   return IsWindow(hwnd);
 }
 

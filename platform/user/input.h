@@ -13,8 +13,8 @@ void PumpBackendEvents();
 
 // Done once for a mouse message when it is first handed out: the mouse
 // activation of an inactive window and WM_SETCURSOR. False when the window
-// asked for the click to be eaten.
-bool AnnounceMouseMessage(InputMessage* in);
+// asked for the click to be eaten, or is gone.
+bool AnnounceMouseMessage(const InputMessage& in);
 
 // Where the pointer was last seen, in screen coordinates (any thread).
 POINT LastPointer();

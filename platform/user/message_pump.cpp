@@ -36,14 +36,15 @@ bool Retrieve(const Filter& f, bool remove, MSG* out) {
       break;
     }
     if (InputMessage* in = PeekInput(f)) {
-      if (IsMouseMessage(in->msg.message) && !AnnounceMouseMessage(in)) {
-        RemoveInput(in);  // eaten by mouse activation, or its window went away
-        continue;
+      if (IsMouseMessage(in->msg.message) && !in->announced) {
+        in->announced = true;
+        InputMessage announced = *in;
+        // Eaten by mouse activation, or its window went away.
+        if (!AnnounceMouseMessage(announced)) RemoveInput(announced.serial);
+        continue;  // the messages sent may have changed the queue: look again
       }
-      // Announcing sends messages, which may have queued or dropped input.
-      if ((in = PeekInput(f)) == nullptr) continue;
       *out = in->msg;
-      if (remove) RemoveInput(in);
+      if (remove) RemoveInput(in->serial);
       break;
     }
     if (TakePaint(f, out)) {

@@ -35,6 +35,7 @@ Posted& P() {
 
 struct MainThreadQueue {
   std::deque<InputMessage> input;
+  uint64_t nextSerial = 1;
   bool quit = false;
   int exitCode = 0;
 };
@@ -97,12 +98,15 @@ void QueueInput(const InputMessage& in) {
       if (it->msg.hwnd != in.msg.hwnd) continue;
       if (IsMouseButton(it->msg.message)) break;  // the move before a press stays where it was
       if (it->msg.message == WM_MOUSEMOVE) {
+        uint64_t serial = it->serial;
         *it = in;
+        it->serial = serial;
         return;
       }
     }
   }
   q.push_back(in);
+  q.back().serial = Q().nextSerial++;
 }
 
 InputMessage* PeekInput(const Filter& f) {
@@ -111,13 +115,8 @@ InputMessage* PeekInput(const Filter& f) {
   return nullptr;
 }
 
-void RemoveInput(const InputMessage* in) {
-  auto& q = Q().input;
-  for (auto it = q.begin(); it != q.end(); ++it)
-    if (&*it == in) {
-      q.erase(it);
-      return;
-    }
+void RemoveInput(uint64_t serial) {
+  std::erase_if(Q().input, [serial](const InputMessage& in) { return in.serial == serial; });
 }
 
 bool AnyInput() { return !Q().input.empty(); }

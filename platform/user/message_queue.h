@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 
 #include "windows.h"
@@ -40,6 +41,7 @@ bool TakeQuit(bool remove, int* exitCode);
 // ---- Input messages (main thread) ----------------------------------------------
 
 struct InputMessage {
+  uint64_t serial = 0;  // given by QueueInput; stays with the message when a move is replaced
   MSG msg{};
   int hitTest = HTCLIENT;  // for WM_SETCURSOR
   bool announced = false;  // WM_SETCURSOR (and mouse activation) already sent
@@ -48,9 +50,10 @@ struct InputMessage {
 // Queues a converted input message; a mouse move replaces the queued move of
 // the same window unless a button message for that window came in between.
 void QueueInput(const InputMessage& in);
-// The first input message matching the filter, left in place.
+// The first input message matching the filter, left in place. The pointer
+// is good until the queue changes (a message sent to a window may change it).
 InputMessage* PeekInput(const Filter& f);
-void RemoveInput(const InputMessage* in);
+void RemoveInput(uint64_t serial);
 bool AnyInput();
 void DropInput(HWND hwnd);
 

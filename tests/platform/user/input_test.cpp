@@ -131,6 +131,38 @@ TEST_F(Input, ClassCursorIsShownUnlessAParentAnswersSetCursor) {
   }
 }
 
+TEST_F(Input, PressOnAnInactiveWindowAsksForMouseActivation) {
+  struct Case {
+    LRESULT answer;
+    bool activates, delivers;
+  };
+  const Case cases[] = {{MA_ACTIVATE, true, true},
+                        {MA_ACTIVATEANDEAT, true, false},
+                        {MA_NOACTIVATE, false, true},
+                        {MA_NOACTIVATEANDEAT, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    HWND other = Top({600, 0, 800, 100});
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), other);
+    TestHook() = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != WM_MOUSEACTIVATE) return false;
+      *r = c.answer;
+      return true;
+    };
+    ui->PressMouse(150, 150);
+    Pump();
+    TestHook() = nullptr;
+    EXPECT_EQ(GetActiveWindow(), c.activates ? main : other);
+    Got expected{{child, WM_MOUSEACTIVATE}};
+    if (c.delivers) expected.emplace_back(child, WM_LBUTTONDOWN);
+    EXPECT_EQ(Received({WM_MOUSEACTIVATE, WM_LBUTTONDOWN}), expected);
+    ui->ReleaseMouse(150, 150);
+    DestroyWindow(other);
+    Settle();
+  }
+}
+
 TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
   struct Case {
     const char* name;
