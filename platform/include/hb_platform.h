@@ -38,8 +38,4 @@ struct ProgramOptions {
 // WinMain on the calling thread and returns its result. The process's exit code.
 int RunProgram(WinMainProc winMain, ProgramOptions options);
 
-// Tears down what one RunProgram left (windows, timers, GDI objects, files),
-// so that a test process can run the program more than once.
-void ResetPlatformForTests();
-
 }  // namespace hb
