@@ -202,6 +202,17 @@ TEST(PageScreen, ShortcutsFlashTheirButtons) {
   EXPECT_TRUE(run.Running());
 }
 
+TEST(PageScreen, HeldArrowRepeatsOneStepPerRepeat) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.ui().KeyDown(VK_DOWN);
+  run.ui().KeyDown(VK_DOWN, 0, /*repeat=*/true);
+  run.ui().KeyDown(VK_DOWN, 0, /*repeat=*/true);
+  run.ui().KeyUp(VK_DOWN);
+  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 3));
+}
+
 TEST(PageScreen, QuitShortcutFlashesAndEnds) {
   ProgramRun run;
   run.StartToPageScreen();
