@@ -77,6 +77,7 @@ TEST_F(Input, DisablingTheFocusOrItsAncestorClearsTheFocusAndKeysAreDropped) {
 
 TEST_F(Input, CaptureTakesTheMouseWhereverItIs) {
   SetCapture(grandchild);
+  Log().clear();
   ui->Click(700, 500);
   Pump();
   const Seen* down = Last(WM_LBUTTONDOWN);
@@ -85,6 +86,7 @@ TEST_F(Input, CaptureTakesTheMouseWhereverItIs) {
   EXPECT_EQ(GET_X_LPARAM(down->lParam), 700 - 110);  // in the grandchild's client coordinates
   EXPECT_EQ(GET_Y_LPARAM(down->lParam), 500 - 110);
   EXPECT_EQ(down->wParam, WPARAM(MK_LBUTTON));
+  EXPECT_EQ(Last(WM_SETCURSOR), nullptr) << "nobody is asked for a cursor while a window holds the capture";
   Log().clear();
   SetCapture(child);
   ReleaseCapture();
