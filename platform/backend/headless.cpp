@@ -36,6 +36,14 @@ void HeadlessBackend::Present(const gdi::Surface& screen) {
   std::lock_guard lock(mutex_);
   screen_ = screen;
   ++presents_;
+  if (watch_.right > watch_.left && watch_.bottom > watch_.top) {
+    gdi::Surface part(watch_.right - watch_.left, watch_.bottom - watch_.top);
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x)
+        if (screen.Contains(watch_.left + x, watch_.top + y))
+          part.Row(y)[x] = screen.At(watch_.left + x, watch_.top + y);
+    watched_.push_back(std::move(part));
+  }
   changed_.notify_all();
 }
 
@@ -232,6 +240,17 @@ bool HeadlessBackend::WaitTrace(const std::string& category, const std::string& 
 gdi::Surface HeadlessBackend::Screen() const {
   std::lock_guard lock(mutex_);
   return screen_;
+}
+
+void HeadlessBackend::WatchRegion(int x, int y, int width, int height) {
+  std::lock_guard lock(mutex_);
+  watch_ = {x, y, x + width, y + height};
+  watched_.clear();
+}
+
+std::vector<gdi::Surface> HeadlessBackend::WatchedFrames() const {
+  std::lock_guard lock(mutex_);
+  return watched_;
 }
 
 int HeadlessBackend::PresentCount() const {

@@ -63,6 +63,10 @@ class HeadlessBackend : public Backend {
   void RefuseFullScreen(bool refuse);
 
   gdi::Surface Screen() const;         // the last presented screen (empty before the first)
+  // Keeps this part of every screen presented from now on, so that a test can
+  // see what was shown only for a moment (a button's flash).
+  void WatchRegion(int x, int y, int width, int height);
+  std::vector<gdi::Surface> WatchedFrames() const;
   int PresentCount() const;
   std::vector<TraceLine> Traces() const;
   std::vector<TraceLine> Traces(const std::string& category) const;
@@ -82,6 +86,8 @@ class HeadlessBackend : public Backend {
   std::deque<InputEvent> events_;
   gdi::Surface screen_;
   int presents_ = 0;
+  struct { int left = 0, top = 0, right = 0, bottom = 0; } watch_;
+  std::vector<gdi::Surface> watched_;
   std::vector<TraceLine> traces_;
   CursorImage cursor_{};
   bool hasCursor_ = false;

@@ -2,9 +2,7 @@
 // the keyboard shortcuts and the cursor.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "app/state.h"
 #include "page/page_list.h"
@@ -30,14 +28,16 @@ bool TitleShown(ProgramRun& run, int page) {
                      10 * PageTitleRows[page]);
 }
 
-// Watches the screen until the face appears (true) or a second passes.
-bool SeenOnScreen(ProgramRun& run, Rect r, const char* face) {
+// Whether the face was on screen at some moment while `act` ran and the
+// program settled: every screen presented meanwhile is looked at.
+template <typename Act>
+bool ShownMeanwhile(ProgramRun& run, Rect r, const char* face, Act act) {
+  run.ui().WatchRegion(r.x, r.y, r.w, r.h);
+  act();
+  run.ui().WaitIdle();
   const ResourceBitmap bitmap(face);
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-       std::chrono::steady_clock::now() < end;) {
-    if (ShowsBitmap(run.ui().Screen(), r.x, r.y, r.w, r.h, bitmap)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
-  }
+  for (const hb::gdi::Surface& frame : run.ui().WatchedFrames())
+    if (ShowsBitmap(frame, 0, 0, r.w, r.h, bitmap)) return true;
   return false;
 }
 
@@ -195,9 +195,8 @@ TEST(PageScreen, ShortcutsFlashTheirButtons) {
   ProgramRun run;
   run.StartToPageScreen();
   for (const ShortcutCase& c : cases) {
-    run.ui().Type(c.vk, c.mods);
-    EXPECT_TRUE(SeenOnScreen(run, c.button, c.downFace)) << c.downFace << " for key " << c.vk;
-    ASSERT_TRUE(run.ui().WaitIdle());
+    EXPECT_TRUE(ShownMeanwhile(run, c.button, c.downFace, [&] { run.ui().Type(c.vk, c.mods); }))
+        << c.downFace << " for key " << c.vk;
   }
   EXPECT_TRUE(run.Running());
 }
@@ -216,8 +215,7 @@ TEST(PageScreen, HeldArrowRepeatsOneStepPerRepeat) {
 TEST(PageScreen, QuitShortcutFlashesAndEnds) {
   ProgramRun run;
   run.StartToPageScreen();
-  run.ui().Type('Q', hb::backend::kModShift);
-  EXPECT_TRUE(SeenOnScreen(run, kQuit, "QuitBtnDn"));
+  EXPECT_TRUE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('Q', hb::backend::kModShift); }));
   EXPECT_EQ(run.ExitCode(), 0);
 }
 
@@ -226,13 +224,9 @@ TEST(PageScreen, WhileBusyArrowsFlashButDoNothingAndLettersDoNothing) {
   run.StartToPageScreen();
   // The program is waiting for input; the injection below hands the change over.
   bBusy = 1;
-  run.ui().Type(VK_DOWN);
-  EXPECT_TRUE(SeenOnScreen(run, kDown, "DownBtnDn"));
-  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(ShownMeanwhile(run, kDown, "DownBtnDn", [&] { run.ui().Type(VK_DOWN); }));
   EXPECT_TRUE(TitleShown(run, 0));
-  run.ui().Type('q');
-  ASSERT_TRUE(run.ui().WaitIdle());
-  EXPECT_TRUE(Shows(run.ui().Screen(), kQuit, "QuitBtn"));
+  EXPECT_FALSE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('q'); }));
   EXPECT_TRUE(run.Running());
   bBusy = 0;
   run.ui().Type(VK_DOWN);
@@ -244,9 +238,7 @@ TEST(PageScreen, SpaceOnTheIntroFlashesOkAndShowsThePages) {
   ProgramRun run;
   run.Start();
   ASSERT_TRUE(run.ui().WaitIdle());
-  run.ui().Type(VK_SPACE);
-  EXPECT_TRUE(SeenOnScreen(run, kOk, "OKButtonDown"));
-  ASSERT_TRUE(run.ui().WaitIdle());
+  EXPECT_TRUE(ShownMeanwhile(run, kOk, "OKButtonDown", [&] { run.ui().Type(VK_SPACE); }));
   EXPECT_TRUE(TitleShown(run, 0));
 }
 
