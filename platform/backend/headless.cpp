@@ -143,25 +143,18 @@ void HeadlessBackend::MoveMouse(int x, int y) {
   Inject(ev);
 }
 
-void HeadlessBackend::PressMouse(int x, int y, int button) {
+void HeadlessBackend::MouseButton(int x, int y, int button, bool down) {
   InputEvent ev;
   ev.type = EventType::MouseButton;
   ev.x = x;
   ev.y = y;
   ev.button = button;
-  ev.down = true;
+  ev.down = down;
   Inject(ev);
 }
 
-void HeadlessBackend::ReleaseMouse(int x, int y, int button) {
-  InputEvent ev;
-  ev.type = EventType::MouseButton;
-  ev.x = x;
-  ev.y = y;
-  ev.button = button;
-  ev.down = false;
-  Inject(ev);
-}
+void HeadlessBackend::PressMouse(int x, int y, int button) { MouseButton(x, y, button, true); }
+void HeadlessBackend::ReleaseMouse(int x, int y, int button) { MouseButton(x, y, button, false); }
 
 void HeadlessBackend::Click(int x, int y) {
   MoveMouse(x, y);

@@ -81,6 +81,8 @@ class HeadlessBackend : public Backend {
   bool HasIcon() const;
 
  private:
+  void MouseButton(int x, int y, int button, bool down);
+
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<InputEvent> events_;
