@@ -1,6 +1,7 @@
 // The SDL2 backend: one window showing the composed screen through a texture,
 // SDL's events translated into the layer's input events.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "backend/backend.h"
 #include "backend/sdl_beep.h"
+#include "backend/sdl_display.h"
 #include "backend/sdl_keys.h"
 
 namespace hb::backend {
@@ -89,6 +91,11 @@ class SdlBackend final : public Backend {
   int width_ = kDefaultWidth, height_ = kDefaultHeight;
   int textureWidth_ = 0, textureHeight_ = 0;
   bool shown_ = false;
+  // The X server's socket. When the display goes away, Xlib ends the process
+  // from inside SDL; tearing the window down then would wait for ever on the
+  // dead connection, so it is left to the process's end.
+  int displayFd_ = -1;
+  bool DisplayLost() const;
   int pointerX_ = 0, pointerY_ = 0;
   std::array<SDL_Cursor*, 6> systemCursors_{};
   std::vector<PictureCursor> pictures_;  // the program's few cursors, made once each
@@ -98,6 +105,7 @@ class SdlBackend final : public Backend {
 
 SdlBackend::~SdlBackend() {
   Close();
+  if (DisplayLost()) return;
   for (SDL_Cursor* c : systemCursors_)
     if (c) SDL_FreeCursor(c);
   for (PictureCursor& p : pictures_) SDL_FreeCursor(p.cursor);
@@ -131,7 +139,14 @@ bool SdlBackend::CreateWindow(int width, int height) {
     return false;
   }
   shown_ = false;
+  displayFd_ = SdlDisplaySocket(window_);
   return true;
+}
+
+bool SdlBackend::DisplayLost() const {
+  if (displayFd_ < 0) return false;
+  pollfd p{displayFd_, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 bool SdlBackend::Open(int width, int height, const char* title) {
@@ -146,6 +161,12 @@ bool SdlBackend::Open(int width, int height, const char* title) {
 }
 
 void SdlBackend::Close() {
+  if (DisplayLost()) {
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    return;
+  }
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
