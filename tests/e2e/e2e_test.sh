@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The built program under a virtual 800 x 600 display, driven with xdotool as
 # a child would: the intro appears, Enter shows the page screen, a click on
-# Down turns the page, q leaves with the page saved, and SIGTERM closes it
-# normally. Screenshots are kept in the artifact folder.
+# Down turns the page, q leaves with the page saved, SIGTERM closes it
+# normally, and the end of the display ends it. Screenshots are kept in the
+# artifact folder.
 #
 # usage: e2e_test.sh BUILD_DIR ARTIFACT_DIR
 set -euo pipefail
@@ -90,5 +91,11 @@ sleep 0.5
 kill -TERM "$app"
 finish_app
 [[ "$code" == "0" ]] || fail "SIGTERM ended the program with code $code"
+
+# 6. When the display goes away the program ends rather than lingering.
+start_app
+kill "$xvfb"
+finish_app
+echo "after the display went away the program ended with code $code"
 
 echo "end-to-end: 1 passed, 0 failed"
