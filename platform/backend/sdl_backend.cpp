@@ -118,6 +118,13 @@ bool SdlBackend::Start() {
   // Closing the window is a close request the program may answer, not an end.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The picture is small and presented only when it changes, so the software
+  // renderer keeps up with the display, without the tens of megabytes that a
+  // GL driver maps (a software GL, as under Xvfb, maps over sixty). Set at the
+  // lowest priority: SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in
+  // the environment still choose otherwise.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   started_ = true;
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) return false;
@@ -131,7 +138,7 @@ bool SdlBackend::CreateWindow(int width, int height) {
   if (!window_) return false;
   // No vsync: the program paces its own animations by the tick count, and a
   // present must not hold it up for a display refresh.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     SDL_DestroyWindow(window_);
