@@ -1,6 +1,5 @@
 #include "scenario/harness.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "app/shell.h"
 #include "hb_platform.h"
+#include "support/png_writer.h"
 
 hb::kernel::ResourceTable HueberryResources();
 
@@ -110,11 +110,7 @@ fs::path ProgramRun::SaveScreen(const std::string& name) const {
   hb::gdi::Surface screen = ui_->Screen();
   fs::path out = fs::path(HB_BINARY_DIR) / "tests" / "artifacts" / (name + ".png");
   fs::create_directories(out.parent_path());
-  cairo_surface_t* png = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(screen.pixels.data()), CAIRO_FORMAT_RGB24, screen.width,
-      screen.height, screen.width * 4);
-  cairo_surface_write_to_png(png, out.c_str());
-  cairo_surface_destroy(png);
+  hb::testing::WritePng(out.string(), screen.pixels.data(), screen.width, screen.height);
   return out;
 }
 

@@ -259,7 +259,9 @@ TEST(PageScreen, EditCursorOverThePageArrowElsewhere) {
     run.ui().MoveMouse(p.x, p.y);
     ASSERT_TRUE(run.ui().WaitIdle());
     EXPECT_EQ(run.ui().CursorIsPicture(), p.edit) << p.x << "," << p.y;
-    if (!p.edit) EXPECT_EQ(run.ui().CursorSystem(), hb::backend::CursorImage::System::Arrow);
+    if (!p.edit) {
+      EXPECT_EQ(run.ui().CursorSystem(), hb::backend::CursorImage::System::Arrow);
+    }
   }
 }
 
