@@ -22,7 +22,9 @@ TEST(TickCount, StepsAre15Or16Milliseconds) {
   uint64_t previous = hb::kernel::OnTimerTick(0);
   for (uint64_t ms = 1; ms < 5000; ++ms) {
     uint64_t tick = hb::kernel::OnTimerTick(ms);
-    if (tick != previous) EXPECT_TRUE(tick - previous == 15 || tick - previous == 16) << ms;
+    if (tick != previous) {
+      EXPECT_TRUE(tick - previous == 15 || tick - previous == 16) << ms;
+    }
     previous = tick;
   }
 }
