@@ -101,8 +101,9 @@ TEST_F(PageFile, LineArtBecomesAnEightBitPageInTheProgramPalette) {
   EXPECT_EQ(bmiPage.bmiHeader.biBitCount, 8);
   EXPECT_EQ(bmiPage.bmiHeader.biSizeImage, 303600u);
   EXPECT_EQ(bmiPage.bmiHeader.biClrUsed, 0u);
-  EXPECT_EQ(bmfPage.bfOffBits, 1078u);
-  EXPECT_EQ(bmfPage.bfSize, 304678u);
+  // The file header is packed: its fields are read by value, never by reference.
+  EXPECT_EQ(DWORD{bmfPage.bfOffBits}, 1078u);
+  EXPECT_EQ(DWORD{bmfPage.bfSize}, 304678u);
   for (int i = 0; i < 256; ++i) {
     EXPECT_EQ(bmiPage.bmiColors[i].rgbRed, MasterPalette[i].red);
     EXPECT_EQ(bmiPage.bmiColors[i].rgbGreen, MasterPalette[i].green);

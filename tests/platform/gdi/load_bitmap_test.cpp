@@ -14,7 +14,7 @@ std::vector<unsigned char> Packed(int w, int h, int bpp, const std::vector<RGBQU
                           DWORD(colors.size()), 0};
   std::vector<unsigned char> out(sizeof header + colors.size() * 4 + bits.size());
   std::memcpy(out.data(), &header, sizeof header);
-  std::memcpy(out.data() + sizeof header, colors.data(), colors.size() * 4);
+  if (!colors.empty()) std::memcpy(out.data() + sizeof header, colors.data(), colors.size() * 4);
   std::memcpy(out.data() + sizeof header + colors.size() * 4, bits.data(), bits.size());
   return out;
 }
