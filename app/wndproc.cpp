@@ -30,8 +30,8 @@ void DropQueuedInput() {
 LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (bBusy) return 0;
   const int id = LOWORD(wParam);
-  if (id >= IDC_GROUP_FIRST && id < IDC_GROUP_FIRST + 8) return OnGroupCommand(id);
-  if (id >= IDC_COLOR_FIRST && id < IDC_COLOR_FIRST + 28) return OnColorCommand(id);
+  if (id >= IDC_GROUP_FIRST && id < IDC_GROUP_FIRST + GROUP_BUTTON_COUNT) return OnGroupCommand(id);
+  if (id >= IDC_COLOR_FIRST && id < IDC_COLOR_FIRST + COLOR_BUTTON_COUNT) return OnColorCommand(id);
   switch (id) {
     case IDC_QUIT:
       MidiManager.StopMusic();
@@ -45,6 +45,7 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case IDC_CLEAR:
       return OnClearCommand(hwnd);
     case IDC_INFO:
+      // The info box's procedure comes with the dialogs; until then the run ends at once.
       RunDialog(hwnd, 0, nullptr, 0);
       SetFocus(hwnd);
       return 1;
