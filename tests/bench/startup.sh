@@ -6,26 +6,24 @@
 #
 # usage: tests/bench/startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-build}" && pwd)"
 runs="${2:-5}"
 work="$(mktemp -d /tmp/hueberry-bench.XXXXXX)"
 cp "$build"/data/* "$work/"
 cd "$work"
 
-display=":$(( 700 + $$ % 200 ))"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY="$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+source "$here/../support/virtual_display.sh"
+xvfb=""
+trap '[[ -n "$xvfb" ]] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+open_virtual_display
 
 times=()
 for _ in $(seq "$runs"); do
   t0=$(date +%s%N)
   "$build/hueberry" &
   app=$!
-  # xdotool's own --sync polls only twice a second; ask every few milliseconds.
-  until xdotool search --onlyvisible --name '^Hueberry$' >/dev/null 2>&1; do sleep 0.005; done
+  wait_for_window
   t1=$(date +%s%N)
   times+=($(( (t1 - t0) / 1000000 )))
   sleep 0.3

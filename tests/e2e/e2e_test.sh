@@ -7,6 +7,7 @@
 #
 # usage: e2e_test.sh BUILD_DIR ARTIFACT_DIR
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 out="$2"
 mkdir -p "$out"
@@ -14,20 +15,18 @@ work="$(mktemp -d /tmp/hueberry-e2e.XXXXXX)"
 cp "$build"/data/* "$work/"
 cd "$work"
 
-display=":$(( 200 + $$ % 500 ))"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$here/../support/virtual_display.sh"
+xvfb=""
 app=""
 cleanup() {
   [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY="$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
 fail() { echo "FAIL: $*"; exit 1; }
+open_virtual_display || fail "the virtual display did not start"
 shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
 # The share of pixels of a region that have exactly one color.
 share() { convert "$out/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
@@ -38,12 +37,7 @@ start_app() {
   local t0; t0=$(now_ms)
   "$build/hueberry" &
   app=$!
-  # xdotool's own --sync polls only twice a second; ask every few milliseconds.
-  local tries=0
-  until xdotool search --onlyvisible --name '^Hueberry$' >/dev/null 2>&1; do
-    (( ++tries < 1000 )) || fail "no Hueberry window within 5 s"
-    sleep 0.005
-  done
+  wait_for_window || fail "no Hueberry window within 5 s"
   shown_ms=$(( $(now_ms) - t0 ))
 }
 # Waits up to 10 s for the program to end; `code` is its exit code.
