@@ -164,26 +164,19 @@ void HeadlessBackend::Click(int x, int y) {
 
 // Headless scan codes are the virtual-key codes themselves: stable, and
 // TranslateKey here reads the vk anyway.
-void HeadlessBackend::KeyDown(uint32_t vk, uint16_t mods, bool repeat) {
+void HeadlessBackend::Key(uint32_t vk, uint16_t mods, bool down, bool repeat) {
   InputEvent ev;
   ev.type = EventType::Key;
   ev.vk = vk;
   ev.scancode = vk;
-  ev.down = true;
+  ev.down = down;
   ev.repeat = repeat;
   ev.mods = mods;
   Inject(ev);
 }
 
-void HeadlessBackend::KeyUp(uint32_t vk, uint16_t mods) {
-  InputEvent ev;
-  ev.type = EventType::Key;
-  ev.vk = vk;
-  ev.scancode = vk;
-  ev.down = false;
-  ev.mods = mods;
-  Inject(ev);
-}
+void HeadlessBackend::KeyDown(uint32_t vk, uint16_t mods, bool repeat) { Key(vk, mods, true, repeat); }
+void HeadlessBackend::KeyUp(uint32_t vk, uint16_t mods) { Key(vk, mods, false, false); }
 
 void HeadlessBackend::Type(uint32_t vk, uint16_t mods) {
   KeyDown(vk, mods);

@@ -82,6 +82,7 @@ class HeadlessBackend : public Backend {
 
  private:
   void MouseButton(int x, int y, int button, bool down);
+  void Key(uint32_t vk, uint16_t mods, bool down, bool repeat);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
