@@ -39,6 +39,12 @@ struct InputEvent {
   bool active = false;
 };
 
+// A part of the screen that is no longer what the last Present showed, in
+// screen pixels: left and top inclusive, right and bottom exclusive.
+struct ScreenArea {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // A cursor picture: ARGB (0xAARRGGBB) pixels, top row first, and its hot spot.
 // System cursors are named instead, so that the desktop's own can be used.
 struct CursorImage {
@@ -55,8 +61,11 @@ class Backend {
   virtual bool Open(int width, int height, const char* title) = 0;
   virtual void Close() = 0;
 
-  // Shows a whole composed screen. The surface has the size given to Open.
-  virtual void Present(const gdi::Surface& screen) = 0;
+  // Shows the composed screen. The surface has the size given to Open;
+  // `changed` says which parts of it differ from the last Present (empty: all
+  // of it, as after the desktop lost what the window showed), so that only
+  // those need reach the display.
+  virtual void Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) = 0;
 
   // Takes the next pending input event, if any, without waiting.
   virtual bool PollEvent(InputEvent* ev) = 0;

@@ -32,7 +32,7 @@ void HeadlessBackend::Close() {
   changed_.notify_all();
 }
 
-void HeadlessBackend::Present(const gdi::Surface& screen) {
+void HeadlessBackend::Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) {
   std::lock_guard lock(mutex_);
   screen_ = screen;
   ++presents_;

@@ -25,7 +25,7 @@ class HeadlessBackend : public Backend {
   // --- Backend ---
   bool Open(int width, int height, const char* title) override;
   void Close() override;
-  void Present(const gdi::Surface& screen) override;
+  void Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) override;
   bool PollEvent(InputEvent* ev) override;
   void WaitForEvent(int timeoutMs) override;
   void Wake() override;

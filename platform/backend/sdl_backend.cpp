@@ -58,7 +58,7 @@ class SdlBackend final : public Backend {
 
   bool Open(int width, int height, const char* title) override;
   void Close() override;
-  void Present(const gdi::Surface& screen) override;
+  void Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) override;
   bool PollEvent(InputEvent* ev) override;
   void WaitForEvent(int timeoutMs) override;
   void Wake() override;
@@ -194,7 +194,7 @@ void SdlBackend::UpdateScaling() {
   SDL_RenderSetIntegerScale(renderer_, w >= width_ && h >= height_ ? SDL_TRUE : SDL_FALSE);
 }
 
-void SdlBackend::Present(const gdi::Surface& screen) {
+void SdlBackend::Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) {
   if (!renderer_ || screen.width <= 0 || screen.height <= 0) return;
   if (!texture_ || textureWidth_ != screen.width || textureHeight_ != screen.height) {
     if (texture_) SDL_DestroyTexture(texture_);

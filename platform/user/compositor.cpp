@@ -57,9 +57,13 @@ void MarkScreenDirty(const RECT& screenRect) {
 void PresentNow() {
   Compositor& c = C();
   if (c.dirty.Empty()) return;
-  for (const RECT& r : c.dirty.Rects()) Compose(r);
+  std::vector<backend::ScreenArea> changed;
+  for (const RECT& r : c.dirty.Rects()) {
+    Compose(r);
+    changed.push_back({int(r.left), int(r.top), int(r.right), int(r.bottom)});
+  }
   c.dirty.Clear();
-  if (backend::Backend* b = backend::Current()) b->Present(*c.screen);
+  if (backend::Backend* b = backend::Current()) b->Present(*c.screen, changed);
 }
 
 void PresentIfSettled() {
@@ -68,7 +72,7 @@ void PresentIfSettled() {
 }
 
 void PresentAgain() {
-  if (backend::Backend* b = backend::Current()) b->Present(*C().screen);
+  if (backend::Backend* b = backend::Current()) b->Present(*C().screen, {});
 }
 
 std::shared_ptr<gdi::Surface> ScreenSurface() { return C().screen; }

@@ -163,7 +163,7 @@ TEST(HeadlessBackend, KeepsWhatTheProgramShowed) {
   EXPECT_EQ(backend.Screen().width, 0);
 
   hb::gdi::Surface screen(4, 3, 0x112233);
-  backend.Present(screen);
+  backend.Present(screen, {});
   screen.pixels[0] = 0xFFFFFF;  // the backend kept its own copy
   EXPECT_EQ(backend.Screen().At(0, 0), 0x112233u);
   EXPECT_EQ(backend.PresentCount(), 1);
