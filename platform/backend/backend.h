@@ -37,6 +37,9 @@ struct InputEvent {
   bool repeat = false;
   uint16_t mods = 0;
   bool active = false;
+  // When it happened: milliseconds of CLOCK_BOOTTIME, the clock that the
+  // kernel's tick count reads, truncated to 32 bits.
+  uint32_t time = 0;
 };
 
 // A part of the screen that is no longer what the last Present showed, in
