@@ -36,6 +36,7 @@ void HeadlessBackend::Present(const gdi::Surface& screen, const std::vector<Scre
   std::lock_guard lock(mutex_);
   screen_ = screen;
   ++presents_;
+  changedAreas_.push_back(changed);
   if (watch_.right > watch_.left && watch_.bottom > watch_.top) {
     gdi::Surface part(watch_.right - watch_.left, watch_.bottom - watch_.top);
     for (int y = 0; y < part.height; ++y)
@@ -242,6 +243,11 @@ std::vector<gdi::Surface> HeadlessBackend::WatchedFrames() const {
 int HeadlessBackend::PresentCount() const {
   std::lock_guard lock(mutex_);
   return presents_;
+}
+
+std::vector<std::vector<ScreenArea>> HeadlessBackend::ChangedAreas() const {
+  std::lock_guard lock(mutex_);
+  return changedAreas_;
 }
 
 std::vector<HeadlessBackend::TraceLine> HeadlessBackend::Traces() const {

@@ -68,6 +68,9 @@ class HeadlessBackend : public Backend {
   void WatchRegion(int x, int y, int width, int height);
   std::vector<gdi::Surface> WatchedFrames() const;
   int PresentCount() const;
+  // The `changed` areas of every present so far, in order (an empty list: all
+  // of the screen).
+  std::vector<std::vector<ScreenArea>> ChangedAreas() const;
   std::vector<TraceLine> Traces() const;
   std::vector<TraceLine> Traces(const std::string& category) const;
   size_t TraceCount(const std::string& category) const;
@@ -89,6 +92,7 @@ class HeadlessBackend : public Backend {
   std::deque<InputEvent> events_;
   gdi::Surface screen_;
   int presents_ = 0;
+  std::vector<std::vector<ScreenArea>> changedAreas_;
   struct { int left = 0, top = 0, right = 0, bottom = 0; } watch_;
   std::vector<gdi::Surface> watched_;
   std::vector<TraceLine> traces_;

@@ -76,5 +76,6 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (!dc || !ClippedPoint(*dc, x, y, sx, sy)) return CLR_INVALID;
   const uint32_t px = DevicePixel(*dc, color);
   dc->surface().Row(sy)[sx] = px;
+  dc->AddDrawn({sx, sy, sx + 1, sy + 1});
   return ToColorRef(px);
 }

@@ -93,6 +93,11 @@ HWND SurfaceDCWindow(HDC hdc) {
   return dc && dc->kind == DeviceContext::Kind::Window ? dc->owner : nullptr;
 }
 
+RECT SurfaceDCDrawnBounds(HDC hdc) {
+  DeviceContext* dc = LookupDC(hdc);
+  return dc && dc->kind == DeviceContext::Kind::Window ? dc->drawn : RECT{};
+}
+
 HDC CreateRasterDC(Surface* surface, int dpiX, int dpiY, int physicalWidth, int physicalHeight,
                    int offsetX, int offsetY) {
   if (!surface || dpiX <= 0 || dpiY <= 0) return nullptr;

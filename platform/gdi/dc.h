@@ -3,6 +3,7 @@
 // clip, and the selected objects and drawing attributes that SaveDC keeps.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "gdi/objects.h"
@@ -41,6 +42,20 @@ struct DeviceContext : GdiObject {
   DcState s;
   std::vector<DcState> saved;
   std::vector<RECT> clip;  // the effective clip in surface coordinates, kept by UpdateClip
+  // The bounds of every pixel written through this context, in surface
+  // coordinates: what the window manager must show again, not all it may touch.
+  RECT drawn{};
+
+  // Every raster operation reports the clipped rectangle it wrote.
+  void AddDrawn(const RECT& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) {
+      drawn = r;
+      return;
+    }
+    drawn = {std::min(drawn.left, r.left), std::min(drawn.top, r.top), std::max(drawn.right, r.right),
+             std::max(drawn.bottom, r.bottom)};
+  }
 
   Surface& surface() { return kind == Kind::Memory ? s.bitmap->surface : *target; }
   const Surface& surface() const { return kind == Kind::Memory ? s.bitmap->surface : *target; }

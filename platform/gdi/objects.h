@@ -80,9 +80,7 @@ T* Lookup(HGDIOBJ handle, DWORD type) {
 }
 inline Bitmap* LookupBitmap(HGDIOBJ h) { return Lookup<Bitmap>(h, OBJ_BITMAP); }
 inline Brush* LookupBrush(HGDIOBJ h) { return Lookup<Brush>(h, OBJ_BRUSH); }
-inline Pen* LookupPen(HGDIOBJ h) { return Lookup<Pen>(h, OBJ_PEN); }
 inline Region* LookupRegion(HGDIOBJ h) { return Lookup<Region>(h, OBJ_REGION); }
-inline Font* LookupFont(HGDIOBJ h) { return Lookup<Font>(h, OBJ_FONT); }
 
 // Holding and letting go of an object on behalf of a device-context state.
 void Hold(GdiObject* o);

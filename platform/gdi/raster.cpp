@@ -72,6 +72,7 @@ void FillSpan(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, uint
     if (y < c.top || y >= c.bottom) continue;
     int a = std::max(x0, int(c.left)), b = std::min(x1, int(c.right));
     if (a >= b) continue;
+    dc.AddDrawn({a, y, b, y + 1});
     uint32_t* dst = surface.Row(y) + a;
     if (paint.solid() && op == 0xF0) {
       std::fill(dst, dst + (b - a), paint.color());

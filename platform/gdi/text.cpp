@@ -54,6 +54,7 @@ void DrawRun(DeviceContext& dc, FontFace& face, int x, int baseline, const char*
     const RECT box{x + g.left, baseline - g.top, x + g.left + g.width, baseline - g.top + g.height};
     for (const RECT& c0 : dc.clip) {
       const RECT c = Intersection(clip ? Intersection(c0, *clip) : c0, box);
+      dc.AddDrawn(c);
       for (int y = c.top; y < c.bottom; ++y) {
         const uint8_t* cov = g.coverage.data() + size_t(y - box.top) * size_t(g.width);
         uint32_t* row = surface.Row(y);

@@ -19,7 +19,7 @@ struct Compositor {
   RectList dirty;
 };
 
-Compositor& C() {
+Compositor& ComposedScreen() {
   static Compositor compositor;
   return compositor;
 }
@@ -32,7 +32,7 @@ void CopyArea(const gdi::Surface& from, POINT fromOrigin, gdi::Surface* to, cons
 }
 
 void Compose(const RECT& area) {
-  gdi::Surface& screen = *C().screen;
+  gdi::Surface& screen = *ComposedScreen().screen;
   for (int y = area.top; y < area.bottom; ++y)
     std::fill(screen.Row(y) + area.left, screen.Row(y) + area.right, 0u);
   for (Window* w : TopLevels()) {
@@ -44,39 +44,53 @@ void Compose(const RECT& area) {
   }
 }
 
+// Composes these areas of the screen and hands them to the backend.
+void Present(const RectList& areas) {
+  if (areas.Empty()) return;
+  Compositor& c = ComposedScreen();
+  std::vector<backend::ScreenArea> changed;
+  for (const RECT& r : areas.Rects()) {
+    Compose(r);
+    changed.push_back({int(r.left), int(r.top), int(r.right), int(r.bottom)});
+  }
+  if (backend::Backend* b = backend::Current()) b->Present(*c.screen, changed);
+}
+
 }  // namespace
 
 void MarkScreenDirty(const RECT& screenRect) {
   RECT r = Intersection(screenRect, kScreenRect);
   if (IsEmpty(r)) return;
-  RectList& dirty = C().dirty;
+  RectList& dirty = ComposedScreen().dirty;
   dirty.Add(r);
   if (dirty.Rects().size() > kMaxDirtyRects) dirty.CollapseToBounds();
 }
 
 void PresentNow() {
-  Compositor& c = C();
+  Compositor& c = ComposedScreen();
   if (c.dirty.Empty()) return;
-  std::vector<backend::ScreenArea> changed;
-  for (const RECT& r : c.dirty.Rects()) {
-    Compose(r);
-    changed.push_back({int(r.left), int(r.top), int(r.right), int(r.bottom)});
-  }
-  c.dirty.Clear();
-  if (backend::Backend* b = backend::Current()) b->Present(*c.screen, changed);
+  // What a window waiting to paint will draw over stays off the screen until
+  // that paint, so that no frame shows a parent without the children it
+  // painted over; the rest is settled and goes now.
+  RectList waiting = WaitingScreenArea();
+  RectList now = c.dirty;
+  for (const RECT& r : waiting.Rects()) now.Subtract(r);
+  c.dirty.Intersect(waiting);
+  if (c.dirty.Rects().size() > kMaxDirtyRects) c.dirty.CollapseToBounds();
+  Present(now);
 }
 
 void PresentIfSettled() {
-  if (C().dirty.Empty() || AnyWaitingToPaint()) return;
-  PresentNow();
+  Compositor& c = ComposedScreen();
+  if (c.dirty.Empty() || AnyWaitingToPaint()) return;
+  Present(c.dirty);
+  c.dirty.Clear();
 }
 
 void PresentAgain() {
-  if (backend::Backend* b = backend::Current()) b->Present(*C().screen, {});
+  if (backend::Backend* b = backend::Current()) b->Present(*ComposedScreen().screen, {});
 }
 
-std::shared_ptr<gdi::Surface> ScreenSurface() { return C().screen; }
-
-void ResetCompositor() { C() = Compositor{}; }
+std::shared_ptr<gdi::Surface> ScreenSurface() { return ComposedScreen().screen; }
 
 }  // namespace hb::user

@@ -18,13 +18,12 @@ void MarkScreenDirty(const RECT& screenRect);
 // Presents when something changed and no window still waits to paint, so a
 // parent's paint and its children's repaint reach the screen together.
 void PresentIfSettled();
-// Presents now whatever changed (drawing outside a paint).
+// Presents now what changed (drawing outside a paint), except where a window
+// still waits to paint: that part waits for PresentIfSettled.
 void PresentNow();
 // The screen as last composed, again (the desktop lost what it showed).
 void PresentAgain();
 
 std::shared_ptr<gdi::Surface> ScreenSurface();
-
-void ResetCompositor();  // tests
 
 }  // namespace hb::user

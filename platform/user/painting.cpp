@@ -17,18 +17,19 @@ struct OpenDC {
   HDC hdc;
   HWND hwnd;
   std::shared_ptr<gdi::Surface> surface;  // kept alive while the context is
-  RECT screenBounds;                      // what it may have drawn, on the screen
+  POINT screenOrigin;                     // the surface's (0, 0) on the screen
+  bool onScreen;                          // what it draws is presented (not the screen DC)
   bool paint;
 };
 
-struct Painting {
+struct OpenContexts {
   std::vector<OpenDC> open;
   int paintDepth = 0;
 };
 
-Painting& P() {
-  static Painting painting;
-  return painting;
+OpenContexts& WindowDCs() {
+  static OpenContexts contexts;
+  return contexts;
 }
 
 void AddUpdate(Window* w, const RECT& r, bool erase) {
@@ -70,20 +71,35 @@ HDC Open(Window* w, const RectList& clip, bool paint) {
   POINT origin = SurfaceOrigin(w);
   HDC hdc = gdi::CreateSurfaceDC(w->handle, root->surface.get(), origin, clip.Rects());
   if (!hdc) return nullptr;
-  POINT screen = ScreenOrigin(root);
-  P().open.push_back({hdc, w->handle, root->surface, Offset(clip.Bounds(), screen.x, screen.y), paint});
-  if (paint) ++P().paintDepth;
+  WindowDCs().open.push_back({hdc, w->handle, root->surface, ScreenOrigin(root), true, paint});
+  if (paint) ++WindowDCs().paintDepth;
   return hdc;
+}
+
+// The parts of w's root surface where w or a window below it waits to paint.
+void AddWaiting(const Window* w, RectList* out) {
+  if (!IsShown(w)) return;
+  if (!w->update.Empty()) {
+    RectList region = w->update;
+    POINT o = SurfaceOrigin(w);
+    region.Offset(o.x, o.y);
+    RectList visible = VisibleClip(w);
+    visible.Intersect(region);
+    for (const RECT& r : visible.Rects()) out->Add(r);
+  }
+  for (const Window* c : w->children) AddWaiting(c, out);
 }
 
 // Frees a context of ours; false when hdc is not one.
 bool Close(HDC hdc, bool* wasPaint) {
-  auto& open = P().open;
+  auto& open = WindowDCs().open;
   auto it = std::find_if(open.begin(), open.end(), [hdc](const OpenDC& d) { return d.hdc == hdc; });
   if (it == open.end()) return false;
+  // Only what was drawn differs from the screen, not all the context could reach.
+  RECT drawn = gdi::SurfaceDCDrawnBounds(hdc);
   gdi::DeleteSurfaceDC(hdc);
-  if (!IsEmpty(it->screenBounds)) MarkScreenDirty(it->screenBounds);
-  if (it->paint) --P().paintDepth;
+  if (it->onScreen && !IsEmpty(drawn)) MarkScreenDirty(Offset(drawn, it->screenOrigin.x, it->screenOrigin.y));
+  if (it->paint) --WindowDCs().paintDepth;
   *wasPaint = it->paint;
   open.erase(it);
   return true;
@@ -119,6 +135,23 @@ bool TakePaint(const Filter& f, MSG* out) {
 
 bool AnyWaitingToPaint() { return FirstWaiting(nullptr) != nullptr; }
 
+RectList WaitingScreenArea() {
+  RectList area;
+  const std::vector<Window*>& tops = TopLevels();
+  for (size_t i = 0; i < tops.size(); ++i) {
+    RectList waiting;
+    AddWaiting(tops[i], &waiting);
+    if (waiting.Empty()) continue;
+    POINT s = ScreenOrigin(tops[i]);
+    waiting.Offset(s.x, s.y);
+    // What a window above hides is not shown from this one in any case.
+    for (size_t j = i + 1; j < tops.size(); ++j)
+      if (tops[j]->surface && IsVisibleChain(tops[j])) waiting.Subtract(ScreenRect(tops[j]));
+    for (const RECT& r : waiting.Rects()) area.Add(r);
+  }
+  return area;
+}
+
 RectList VisibleClip(const Window* w) {
   if (!IsVisibleChain(w)) return {};
   POINT o = SurfaceOrigin(w);
@@ -142,12 +175,7 @@ RectList VisibleClip(const Window* w) {
   return clip;
 }
 
-bool InsidePaint() { return P().paintDepth > 0; }
-
-void ResetPainting() {
-  for (const OpenDC& d : P().open) gdi::DeleteSurfaceDC(d.hdc);
-  P() = Painting{};
-}
+bool InsidePaint() { return WindowDCs().paintDepth > 0; }
 
 }  // namespace hb::user
 
@@ -244,7 +272,7 @@ HDC GetDC(HWND hwnd) {
     std::shared_ptr<hb::gdi::Surface> screen = ScreenSurface();
     std::vector<RECT> all{RECT{0, 0, kScreenWidth, kScreenHeight}};
     HDC hdc = hb::gdi::CreateSurfaceDC(nullptr, screen.get(), POINT{0, 0}, all);
-    if (hdc) P().open.push_back({hdc, nullptr, screen, RECT{}, false});
+    if (hdc) WindowDCs().open.push_back({hdc, nullptr, screen, POINT{}, false, false});
     return hdc;
   }
   Window* w = Find(hwnd);
@@ -256,7 +284,8 @@ HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
 int ReleaseDC(HWND, HDC hdc) {
   bool wasPaint = false;
   if (!Close(hdc, &wasPaint)) return 0;
-  // Drawing outside a paint is shown at once (a button pressed by a key).
+  // Drawing outside a paint is shown at once (a button pressed by a key),
+  // except where a window has yet to repaint.
   if (!InsidePaint()) PresentNow();
   return 1;
 }

@@ -23,6 +23,9 @@ void InvalidateUncovered(Window* parent, const RECT& rectInParent);
 // due until the window validates its region.
 bool TakePaint(const Filter& f, MSG* out);
 bool AnyWaitingToPaint();
+// The parts of the screen that show a window still waiting to paint there:
+// what is drawn in them now is not settled until that paint.
+RectList WaitingScreenArea();
 
 // Where w may draw on its root's surface: its client area within every
 // ancestor, less the children when it has WS_CLIPCHILDREN and the siblings
@@ -30,7 +33,5 @@ bool AnyWaitingToPaint();
 RectList VisibleClip(const Window* w);
 
 bool InsidePaint();  // between a BeginPaint and its EndPaint
-
-void ResetPainting();  // tests
 
 }  // namespace hb::user

@@ -137,12 +137,11 @@ TEST_F(Button, OwnerDrawRecordDescribesTheButtonAndItsState) {
 
 TEST_F(Button, SetStateDrawsAtOnceInsideTheCall) {
   HWND b = Make(BS_OWNERDRAW);
-  int presents = ui->PresentCount();
   SendMessageA(b, BM_SETSTATE, TRUE, 0);
   ASSERT_EQ(Draws().size(), 1u) << "drawn before SendMessageA returned";
   EXPECT_EQ(Draws()[0].itemAction, UINT(ODA_SELECT));
   EXPECT_TRUE(Draws()[0].itemState & ODS_SELECTED);
-  EXPECT_GT(ui->PresentCount(), presents) << "and on the screen";
+  EXPECT_EQ(ui->Screen().At(140, 120), 0x141414u) << "and on the screen";
   EXPECT_EQ(SendMessageA(b, BM_GETSTATE, 0, 0), BST_PUSHED);
 
   SendMessageA(b, BM_SETSTATE, FALSE, 0);

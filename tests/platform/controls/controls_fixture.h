@@ -29,12 +29,17 @@ inline std::vector<Recorded>& Log() {
   return log;
 }
 
+// The looks the parent gives owner-drawn items.
+constexpr COLORREF kDrawnUp = RGB(240, 240, 240), kDrawnDown = RGB(20, 20, 20);
+
 inline LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_DRAWITEM: {
       Recorded r{Recorded::Draw};
       r.draw = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       Log().push_back(r);
+      SetDCBrushColor(r.draw.hDC, r.draw.itemState & ODS_SELECTED ? kDrawnDown : kDrawnUp);
+      FillRect(r.draw.hDC, &r.draw.rcItem, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
       return TRUE;
     }
     case WM_COMMAND: {

@@ -70,6 +70,44 @@ TEST_F(Painting, DrawingOutsideAPaintIsShownOnRelease) {
   EXPECT_EQ(ScreenAt(200, 200), Xrgb(kRed));
 }
 
+// A shortcut's flash right after the parent painted over its children: the
+// flash is shown at once, the children's area only once they have repainted.
+TEST_F(Painting, DrawingOutsideAPaintWaitsWhereAWindowHasYetToRepaint) {
+  HWND main = Top({0, 0, 800, 600}, WS_POPUP);
+  HWND child = Child(main, 1, {100, 100, 200, 200});
+  HWND button = Child(main, 2, {300, 100, 400, 200});
+  Paint(main, kRed);
+  Paint(child, kGreen);
+  Paint(button, kGreen);
+  ShowWindow(main, SW_SHOWNORMAL);
+  Pump();
+  ASSERT_EQ(ScreenAt(150, 150), Xrgb(kGreen));
+  ui->WatchRegion(100, 100, 100, 100);
+
+  Paint(main, kBlue);
+  InvalidateRect(main, nullptr, FALSE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, main, WM_PAINT, WM_PAINT, PM_REMOVE));
+  DispatchMessageA(&msg);  // the parent has painted; its children still wait
+  ASSERT_TRUE(PeekMessageA(&msg, child, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  HDC hdc = GetDC(main);
+  RECT spot{10, 10, 20, 20};
+  HBRUSH red = CreateSolidBrush(kRed);
+  FillRect(hdc, &spot, red);
+  DeleteObject(red);
+  ReleaseDC(main, hdc);
+  EXPECT_EQ(ScreenAt(15, 15), Xrgb(kRed)) << "the flash is shown at once";
+  EXPECT_EQ(ScreenAt(50, 50), Xrgb(kBlue)) << "with the parent's paint, which nothing waits on";
+
+  Pump();
+  EXPECT_EQ(ScreenAt(150, 150), Xrgb(kGreen));
+  EXPECT_EQ(ScreenAt(350, 150), Xrgb(kGreen));
+  std::vector<hb::gdi::Surface> frames = ui->WatchedFrames();
+  ASSERT_FALSE(frames.empty());
+  for (size_t i = 0; i < frames.size(); ++i)
+    for (uint32_t px : frames[i].pixels) ASSERT_EQ(px, Xrgb(kGreen)) << "frame " << i << " lacks the child";
+}
+
 TEST_F(Painting, BeginPaintErasesWithTheClassBrushAndClipsToTheUpdateRegion) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = user_test::RecordingProc;
