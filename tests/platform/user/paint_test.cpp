@@ -1,4 +1,7 @@
 // Painting into the top-level surfaces and composing the screen from them.
+#include <functional>
+#include <string>
+
 #include "user_fixture.h"
 
 namespace {
@@ -106,6 +109,79 @@ TEST_F(Painting, DrawingOutsideAPaintWaitsWhereAWindowHasYetToRepaint) {
   ASSERT_FALSE(frames.empty());
   for (size_t i = 0; i < frames.size(); ++i)
     for (uint32_t px : frames[i].pixels) ASSERT_EQ(px, Xrgb(kGreen)) << "frame " << i << " lacks the child";
+}
+
+std::string Text(int l, int t, int r, int b) {
+  return std::to_string(l) + "," + std::to_string(t) + " - " + std::to_string(r) + "," + std::to_string(b);
+}
+
+// Releasing a context presents the bounds of what was drawn through it,
+// clipped, not everything the window could reach.
+TEST_F(Painting, ReleaseDCPresentsOnlyWhatWasDrawn) {
+  HWND main = Top({0, 0, 800, 600});
+  HWND child = Child(main, 1, {100, 100, 200, 200});
+  Paint(main, kRed);
+  Paint(child, kGreen);
+  Settle();
+  // The child's pixels as the screen shows them and as its surface holds them.
+  auto screenShowsChild = [&] {
+    hb::gdi::Surface screen = ui->Screen();
+    HDC hdc = GetDC(child);
+    bool same = true;
+    for (int y = 0; y < 100 && same; ++y)
+      for (int x = 0; x < 100 && same; ++x) same = screen.At(100 + x, 100 + y) == Xrgb(GetPixel(hdc, x, y));
+    ReleaseDC(child, hdc);
+    return same;
+  };
+  auto black = [] { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); };
+  struct Case {
+    const char* what;
+    std::function<void(HDC)> draw;
+    RECT area;  // on the screen; empty: nothing presented
+  } cases[] = {
+      {"one pixel", [](HDC dc) { SetPixel(dc, 5, 6, kBlue); }, {105, 106, 106, 107}},
+      {"a small rectangle", [&](HDC dc) { RECT r{10, 20, 30, 25}; FillRect(dc, &r, black()); },
+       {110, 120, 130, 125}},
+      {"a rectangle past the window's edge", [&](HDC dc) { RECT r{-50, 90, 20, 150}; FillRect(dc, &r, black()); },
+       {100, 190, 120, 200}},
+      {"a line", [](HDC dc) { MoveToEx(dc, 10, 50, nullptr), LineTo(dc, 40, 50); }, {110, 150, 140, 151}},
+      {"a pattern blit", [](HDC dc) { PatBlt(dc, 60, 60, 5, 5, BLACKNESS); }, {160, 160, 165, 165}},
+      {"nothing", [](HDC) {}, {}},
+  };
+  for (const Case& c : cases) {
+    size_t before = ui->ChangedAreas().size();
+    HDC hdc = GetDC(child);
+    c.draw(hdc);
+    ReleaseDC(child, hdc);
+    std::vector<std::vector<hb::backend::ScreenArea>> presents = ui->ChangedAreas();
+    if (IsRectEmpty(&c.area)) {
+      EXPECT_EQ(presents.size(), before) << c.what;
+      continue;
+    }
+    ASSERT_EQ(presents.size(), before + 1) << c.what;
+    ASSERT_EQ(presents.back().size(), 1u) << c.what;
+    const hb::backend::ScreenArea& a = presents.back()[0];
+    EXPECT_EQ(Text(a.left, a.top, a.right, a.bottom), Text(c.area.left, c.area.top, c.area.right, c.area.bottom))
+        << c.what;
+    EXPECT_TRUE(screenShowsChild()) << c.what;
+  }
+
+  // Text presents the glyphs it drew, within the line's cell.
+  size_t before = ui->ChangedAreas().size();
+  HDC hdc = GetDC(child);
+  SetBkMode(hdc, TRANSPARENT);
+  SIZE cell{};
+  GetTextExtentPoint32A(hdc, "Mm", 2, &cell);
+  TextOutA(hdc, 10, 70, "Mm", 2);
+  ReleaseDC(child, hdc);
+  std::vector<std::vector<hb::backend::ScreenArea>> presents = ui->ChangedAreas();
+  ASSERT_EQ(presents.size(), before + 1);
+  ASSERT_EQ(presents.back().size(), 1u);
+  const hb::backend::ScreenArea& a = presents.back()[0];
+  EXPECT_TRUE(a.left >= 110 && a.top >= 170 && a.right <= 110 + cell.cx && a.bottom <= 170 + cell.cy &&
+              a.right > a.left && a.bottom > a.top)
+      << Text(a.left, a.top, a.right, a.bottom);
+  EXPECT_TRUE(screenShowsChild());
 }
 
 TEST_F(Painting, BeginPaintErasesWithTheClassBrushAndClipsToTheUpdateRegion) {
