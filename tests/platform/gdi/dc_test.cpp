@@ -1,4 +1,6 @@
 // Device contexts, bitmaps and the object rules the program depends on.
+#include <functional>
+
 #include "gdi/raster_dc.h"
 #include "gdi/surface_dc.h"
 #include "platform/gdi/gdi_fixture.h"
@@ -158,6 +160,57 @@ TEST(DeviceContext, ClipRegionAndViewportOrigin) {
   SetViewportOrgEx(c.dc, 0, 0, nullptr);
   EXPECT_EQ(c.Picture({{kWhite, '#'}, {kBlack, '.'}}),
             (std::vector<std::string>{"......", "..##..", "..##..", "......"}));
+}
+
+// Every way of painting an area stops at each edge of a clip made of several
+// pieces, the bottom one included, and reaches the last row inside it.
+TEST(DeviceContext, EveryFillStopsAtTheEdgesOfTheClip) {
+  constexpr int kW = 40, kH = 40;
+  const std::vector<RECT> clip{{2, 2, 20, 10}, {24, 2, 36, 16}};
+  const RECT all{0, 0, kW, kH};
+  struct Case {
+    const char* what;
+    std::function<void(HDC)> draw;
+  } cases[] = {
+      {"PatBlt", [](HDC dc) { PatBlt(dc, 0, 0, kW, kH, WHITENESS); }},
+      {"FillRect", [&](HDC dc) { FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); }},
+      {"FrameRect", [](HDC dc) {  // its sides cross the bottom of each piece
+         RECT frame{3, 3, 30, 39};
+         FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+       }},
+      {"opaque TextOut", [](HDC dc) { TextOutA(dc, 0, 0, "MMMMMMMM", 8); }},
+      {"ETO_OPAQUE", [&](HDC dc) { ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &all, "", 0, nullptr); }},
+      {"opaque DrawText", [&](HDC dc) {
+         RECT r = all;
+         DrawTextA(dc, "MMMMMMMM", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+       }},
+  };
+  for (const Case& c : cases) {
+    Surface surface(kW, kH, 0);
+    HDC dc = CreateSurfaceDC(reinterpret_cast<HWND>(1), &surface, {0, 0}, clip);
+    HFONT font = CreateFontA(-30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Liberation Sans");
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, kWhite);
+    SetTextColor(dc, kWhite);
+    c.draw(dc);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteSurfaceDC(dc);
+    int outside = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        bool inside = false;
+        for (const RECT& r : clip) inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        outside += !inside && surface.At(x, y) != 0;
+      }
+    EXPECT_EQ(outside, 0) << c.what << " painted outside the clip";
+    for (const RECT& r : clip) {
+      bool reached = false;
+      for (int x = r.left; x < r.right; ++x) reached |= surface.At(x, r.bottom - 1) != 0;
+      EXPECT_TRUE(reached) << c.what << " left out the last row of the piece ending at " << r.bottom;
+    }
+  }
 }
 
 }  // namespace
