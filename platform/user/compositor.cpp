@@ -17,6 +17,9 @@ constexpr size_t kMaxDirtyRects = 8;
 struct Compositor {
   std::shared_ptr<gdi::Surface> screen = std::make_shared<gdi::Surface>(kScreenWidth, kScreenHeight);
   RectList dirty;
+  // The backend that the screen was last presented to: a new one has shown
+  // nothing yet, so its first present is all of the screen.
+  backend::Backend* presentedTo = nullptr;
 };
 
 Compositor& ComposedScreen() {
@@ -53,7 +56,11 @@ void Present(const RectList& areas) {
     Compose(r);
     changed.push_back({int(r.left), int(r.top), int(r.right), int(r.bottom)});
   }
-  if (backend::Backend* b = backend::Current()) b->Present(*c.screen, changed);
+  backend::Backend* b = backend::Current();
+  if (!b) return;
+  if (b != c.presentedTo) changed.clear();
+  c.presentedTo = b;
+  b->Present(*c.screen, changed);
 }
 
 }  // namespace
@@ -88,7 +95,11 @@ void PresentIfSettled() {
 }
 
 void PresentAgain() {
-  if (backend::Backend* b = backend::Current()) b->Present(*ComposedScreen().screen, {});
+  Compositor& c = ComposedScreen();
+  if (backend::Backend* b = backend::Current()) {
+    c.presentedTo = b;
+    b->Present(*c.screen, {});
+  }
 }
 
 std::shared_ptr<gdi::Surface> ScreenSurface() { return ComposedScreen().screen; }

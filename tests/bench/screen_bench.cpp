@@ -1,6 +1,7 @@
 // What one page-screen paint costs: composing frame, page and title in an
 // off-screen canvas and copying it to the window, and the presentation of the
-// finished screen by the window manager.
+// finished screen by the window manager; and what a small drawing outside a
+// paint costs and hands the display to upload.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -20,6 +21,18 @@ hb::kernel::ResourceTable HueberryResources();
 
 namespace {
 
+// Counts the pixels each present says changed, as a display would upload them.
+class CountingBackend : public hb::backend::HeadlessBackend {
+ public:
+  void Present(const hb::gdi::Surface& screen, const std::vector<hb::backend::ScreenArea>& changed) override {
+    HeadlessBackend::Present(screen, changed);
+    if (changed.empty()) pixels += int64_t(screen.width) * screen.height;
+    for (const auto& a : changed) pixels += int64_t(a.right - a.left) * (a.bottom - a.top);
+  }
+  int64_t pixels = 0;
+};
+CountingBackend* counting = nullptr;
+
 HWND MakeWindow() {
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;
@@ -27,6 +40,7 @@ HWND MakeWindow() {
   RegisterClassA(&wc);
   HWND hwnd = CreateWindowExA(0, "BENCH", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
                               nullptr, nullptr);
+  UpdateWindow(hwnd);  // painted once: what is drawn later goes straight to the screen
   return hwnd;
 }
 
@@ -49,10 +63,28 @@ void ComposePageScreen(benchmark::State& state) {
 }
 BENCHMARK(ComposePageScreen)->Unit(benchmark::kMillisecond);
 
+// A button's flash: a few pixels drawn through GetDC, shown on release.
+void SmallDrawingOutsideAPaint(benchmark::State& state) {
+  HWND hwnd = MakeWindow();
+  const int64_t before = counting->pixels;
+  int64_t n = 0;
+  for (auto _ : state) {
+    HDC hdc = GetDC(hwnd);
+    RECT r{100, 100, 110, 110};
+    FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(n++ & 1 ? BLACK_BRUSH : WHITE_BRUSH)));
+    ReleaseDC(hwnd, hdc);
+  }
+  state.counters["px_presented"] = double(counting->pixels - before) / double(n);
+  DestroyWindow(hwnd);
+}
+BENCHMARK(SmallDrawingOutsideAPaint)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  hb::backend::Install(std::make_unique<hb::backend::HeadlessBackend>());
+  auto backend = std::make_unique<CountingBackend>();
+  counting = backend.get();
+  hb::backend::Install(std::move(backend));
   hb::backend::Current()->Open(800, 600, "bench");
   hb::kernel::InstallResources(HueberryResources());
   AllocPageBuffers();
