@@ -184,6 +184,24 @@ TEST_F(Painting, ReleaseDCPresentsOnlyWhatWasDrawn) {
   EXPECT_TRUE(screenShowsChild());
 }
 
+TEST_F(Painting, ABackendIsFirstGivenAllOfTheScreen) {
+  HWND main = Top({0, 0, 400, 300});
+  Paint(main, kRed);
+  Settle();
+  auto fresh = std::make_unique<hb::backend::HeadlessBackend>();
+  ui = fresh.get();
+  hb::backend::Install(std::move(fresh));
+  ui->Open(800, 600, "test");
+  HDC hdc = GetDC(main);
+  SetPixel(hdc, 1, 1, kBlue);
+  ReleaseDC(main, hdc);
+  std::vector<std::vector<hb::backend::ScreenArea>> presents = ui->ChangedAreas();
+  ASSERT_EQ(presents.size(), 1u);
+  EXPECT_TRUE(presents[0].empty()) << "all of it";
+  EXPECT_EQ(ScreenAt(200, 200), Xrgb(kRed));
+  EXPECT_EQ(ScreenAt(1, 1), Xrgb(kBlue));
+}
+
 TEST_F(Painting, BeginPaintErasesWithTheClassBrushAndClipsToTheUpdateRegion) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = user_test::RecordingProc;
