@@ -189,7 +189,10 @@ HWND SetActiveWindow(HWND hwnd) {
   return old;
 }
 
-HWND GetForegroundWindow() { return CurrentActivation().programActive ? CurrentActivation().active : nullptr; }
+HWND GetForegroundWindow() {
+  const Activation& a = CurrentActivation();
+  return a.programActive ? a.active : nullptr;
+}
 
 BOOL SetForegroundWindow(HWND hwnd) {
   Window* w = Find(hwnd);

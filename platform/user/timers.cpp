@@ -22,13 +22,13 @@ struct Timers {
   UINT_PTR nextThreadId = 1;
 };
 
-Timers& TimerList() {
+Timers& AllTimers() {
   static Timers timers;
   return timers;
 }
 
 Timer* FindTimer(HWND hwnd, UINT_PTR id) {
-  for (Timer& t : TimerList().list)
+  for (Timer& t : AllTimers().list)
     if (t.hwnd == hwnd && t.id == id) return &t;
   return nullptr;
 }
@@ -37,7 +37,7 @@ Timer* FindTimer(HWND hwnd, UINT_PTR id) {
 
 bool TakeDueTimer(const Filter& f, bool remove, Clock::time_point now, MSG* out) {
   Timer* best = nullptr;
-  for (Timer& t : TimerList().list)
+  for (Timer& t : AllTimers().list)
     if (t.due <= now && f.Matches(t.hwnd, WM_TIMER) && (!best || t.due < best->due)) best = &t;
   if (!best) return false;
   *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), NowMs(), {}, 0};
@@ -48,7 +48,7 @@ bool TakeDueTimer(const Filter& f, bool remove, Clock::time_point now, MSG* out)
 int MsUntilNextTimer(const Filter& f, Clock::time_point dueAfter) {
   bool any = false;
   Clock::time_point next{};
-  for (const Timer& t : TimerList().list) {
+  for (const Timer& t : AllTimers().list) {
     if (t.due <= dueAfter || !f.Matches(t.hwnd, WM_TIMER) || (any && t.due >= next)) continue;
     next = t.due;
     any = true;
@@ -62,7 +62,7 @@ int MsUntilNextTimer(const Filter& f, Clock::time_point dueAfter) {
 }
 
 void KillWindowTimers(HWND hwnd) {
-  std::erase_if(TimerList().list, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+  std::erase_if(AllTimers().list, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
 }
 
 }  // namespace hb::user
@@ -78,7 +78,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     // A thread timer: an id the caller names is replaced only when it is one
     // of ours; otherwise a fresh id is made.
     if (!id || !FindTimer(nullptr, id)) {
-      auto& t = TimerList();
+      auto& t = AllTimers();
       do id = t.nextThreadId++; while (FindTimer(nullptr, id));
     }
   }
@@ -87,14 +87,14 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     existing->proc = proc;
     existing->due = Clock::now() + period;
   } else {
-    TimerList().list.push_back(Timer{hwnd, id, period, proc, Clock::now() + period});
+    AllTimers().list.push_back(Timer{hwnd, id, period, proc, Clock::now() + period});
   }
   // A window timer answers its own id; id 0 must still read as success.
   return hwnd && id == 0 ? 1 : id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  auto& list = TimerList().list;
+  auto& list = AllTimers().list;
   auto it = std::find_if(list.begin(), list.end(),
                          [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == list.end()) return FALSE;
