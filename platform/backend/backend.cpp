@@ -1,5 +1,7 @@
 #include "backend/backend.h"
 
+#include <time.h>
+
 namespace hb::backend {
 
 namespace {
@@ -12,5 +14,11 @@ std::unique_ptr<Backend>& Installed() {
 Backend* Current() { return Installed().get(); }
 
 void Install(std::unique_ptr<Backend> backend) { Installed() = std::move(backend); }
+
+uint32_t EventTimeNow() {
+  timespec ts;
+  clock_gettime(CLOCK_BOOTTIME, &ts);
+  return uint32_t(uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000);
+}
 
 }  // namespace hb::backend

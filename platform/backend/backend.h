@@ -42,6 +42,9 @@ struct InputEvent {
   uint32_t time = 0;
 };
 
+// The clock an event's time is read on, as it reads now.
+uint32_t EventTimeNow();
+
 // A part of the screen that is no longer what the last Present showed, in
 // screen pixels: left and top inclusive, right and bottom exclusive.
 struct ScreenArea {

@@ -132,6 +132,7 @@ void HeadlessBackend::Inject(const InputEvent& ev) {
     pointerY_ = ev.y;
   }
   events_.push_back(ev);
+  events_.back().time = inputTime_ ? *inputTime_ : EventTimeNow();
   ++given_;
   changed_.notify_all();
 }
@@ -195,6 +196,11 @@ void HeadlessBackend::SetActive(bool active) {
   ev.type = EventType::Activate;
   ev.active = active;
   Inject(ev);
+}
+
+void HeadlessBackend::SetInputTime(std::optional<uint32_t> time) {
+  std::lock_guard lock(mutex_);
+  inputTime_ = time;
 }
 
 void HeadlessBackend::RefuseFullScreen(bool refuse) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ class HeadlessBackend : public Backend {
   void Type(uint32_t vk, uint16_t mods = 0);  // down then up
   void RequestQuit();                         // the desktop's close request
   void SetActive(bool active);
+  // Events injected from now on happened at this time (milliseconds of the
+  // boot clock, as InputEvent::time); nullopt: when they are injected.
+  void SetInputTime(std::optional<uint32_t> time);
 
   // Waits until the program has taken every injected event and is blocked
   // waiting for more (or has closed the backend). False on timeout.
@@ -110,6 +114,7 @@ class HeadlessBackend : public Backend {
   int beeps_ = 0;
   int pointerX_ = 0, pointerY_ = 0;
   uint64_t taken_ = 0, given_ = 0;  // events injected and events the program took
+  std::optional<uint32_t> inputTime_;
 
   void Inject(const InputEvent& ev);
 };

@@ -250,6 +250,8 @@ void SdlBackend::SetPointer(int x, int y, InputEvent* ev) {
 
 bool SdlBackend::Translate(const SDL_Event& e, InputEvent* ev) {
   *ev = InputEvent{};
+  // SDL stamps events with its own tick count: as long ago on the boot clock.
+  ev->time = EventTimeNow() - (SDL_GetTicks() - e.common.timestamp);
   switch (e.type) {
     case SDL_MOUSEMOTION:
       ev->type = EventType::MouseMove;

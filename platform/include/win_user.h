@@ -580,6 +580,11 @@ LONG GetMessageTime(void);
 DWORD GetMessagePos(void);
 // TRUE when mouse or keyboard input waits in the queue.
 BOOL GetInputState(void);
+// A key (or mouse button) as the messages retrieved so far leave it, and as it
+// is now: held when the high bit is set; the low bit of GetKeyState flips at
+// every press.
+SHORT GetKeyState(int nVirtKey);
+SHORT GetAsyncKeyState(int vKey);
 
 // ---- Timers ----------------------------------------------------------------------------------
 

@@ -19,7 +19,7 @@ struct Activation {
   bool foregroundKnown = false;
 };
 
-Activation& A() {
+Activation& CurrentActivation() {
   static Activation activation;
   return activation;
 }
@@ -49,7 +49,7 @@ Window* NextToActivate(Window* leaving) {
 }  // namespace
 
 void Activate(Window* w) {
-  Activation& a = A();
+  Activation& a = CurrentActivation();
   if (!a.foregroundKnown) {
     a.foregroundKnown = true;
     a.programActive = true;
@@ -70,7 +70,7 @@ void Activate(Window* w) {
 }
 
 void PassActivationOn(Window* leaving) {
-  Activation& a = A();
+  Activation& a = CurrentActivation();
   if (a.active != leaving->handle) return;
   if (Window* next = NextToActivate(leaving)) {
     Activate(next);
@@ -82,7 +82,7 @@ void PassActivationOn(Window* leaving) {
 }
 
 void ProgramActivated(bool active) {
-  Activation& a = A();
+  Activation& a = CurrentActivation();
   bool known = a.foregroundKnown;
   a.foregroundKnown = true;
   if (known && active == a.programActive) return;
@@ -110,16 +110,14 @@ void ProgramActivated(bool active) {
 }
 
 void DropFocusAndCaptureIn(Window* w) {
-  Activation& a = A();
+  Activation& a = CurrentActivation();
   if (a.capture && InSubtree(w, a.capture)) ReleaseCapture();
   if (a.focus && InSubtree(w, a.focus)) SetFocus(nullptr);
 }
 
-HWND FocusWindow() { return A().focus; }
-HWND CaptureWindow() { return A().capture; }
-HWND ActiveWindow() { return A().active; }
-
-void ResetActivation() { A() = Activation{}; }
+HWND FocusWindow() { return CurrentActivation().focus; }
+HWND CaptureWindow() { return CurrentActivation().capture; }
+HWND ActiveWindow() { return CurrentActivation().active; }
 
 }  // namespace hb::user
 
@@ -141,7 +139,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 HWND SetFocus(HWND hwnd) {
-  Activation& a = A();
+  Activation& a = CurrentActivation();
   Window* w = nullptr;
   if (hwnd && !(w = Find(hwnd))) return nullptr;
   if (w) {
@@ -159,10 +157,10 @@ HWND SetFocus(HWND hwnd) {
   return old;
 }
 
-HWND GetFocus() { return A().focus; }
+HWND GetFocus() { return CurrentActivation().focus; }
 
 HWND SetCapture(HWND hwnd) {
-  Activation& a = A();
+  Activation& a = CurrentActivation();
   if (!Find(hwnd)) return nullptr;
   HWND old = a.capture;
   a.capture = hwnd;
@@ -172,26 +170,29 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
-  Activation& a = A();
+  Activation& a = CurrentActivation();
   HWND old = a.capture;
   a.capture = nullptr;
   if (old && IsWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
 
-HWND GetCapture() { return A().capture; }
+HWND GetCapture() { return CurrentActivation().capture; }
 
-HWND GetActiveWindow() { return A().active; }
+HWND GetActiveWindow() { return CurrentActivation().active; }
 
 HWND SetActiveWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w || w->IsChild()) return nullptr;
-  HWND old = A().active;
+  HWND old = CurrentActivation().active;
   Activate(w);
   return old;
 }
 
-HWND GetForegroundWindow() { return A().programActive ? A().active : nullptr; }
+HWND GetForegroundWindow() {
+  const Activation& a = CurrentActivation();
+  return a.programActive ? a.active : nullptr;
+}
 
 BOOL SetForegroundWindow(HWND hwnd) {
   Window* w = Find(hwnd);

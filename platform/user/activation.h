@@ -25,6 +25,4 @@ HWND FocusWindow();
 HWND CaptureWindow();
 HWND ActiveWindow();
 
-void ResetActivation();  // tests
-
 }  // namespace hb::user

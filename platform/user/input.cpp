@@ -1,9 +1,10 @@
 #include "user/input.h"
 
 #include <atomic>
-#include <cstdlib>
+#include <deque>
 
 #include "backend/backend.h"
+#include "kernel/clock.h"
 #include "user/activation.h"
 #include "user/compositor.h"
 #include "user/placement.h"
@@ -17,22 +18,46 @@ namespace {
 
 constexpr DWORD kKeyOriginTag = 0x80000000u;
 
+// Key state as GetKeyState answers it: held in the high bit, and in the low
+// one a bit that every press flips (Caps Lock's light, for the toggle keys).
+constexpr uint8_t kHeld = 0x80, kToggled = 0x01;
+
+constexpr UINT kButtonDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+constexpr uint32_t kButtonVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+
+// Left, right, middle: the index of a backend button (1 left, 2 middle, 3 right).
+int ButtonIndex(int button) { return button == 1 ? 0 : button == 3 ? 1 : button == 2 ? 2 : -1; }
+
+// A backend event waiting to be retrieved, with what the event itself settled
+// when it happened (unlike its window, which is decided when it is retrieved).
+struct QueuedEvent {
+  uint64_t serial = 0;
+  backend::InputEvent ev;  // a key event's x, y: where the pointer was
+  WPARAM held = 0;         // MK_ flags as the event left them: a mouse message's wParam
+  bool wasDown = false;    // a key event whose key was already down
+  bool announced = false;  // mouse activation and WM_SETCURSOR done
+};
+
 struct LastPress {
   HWND hwnd = nullptr;
-  DWORD time = 0;
+  uint32_t time = 0;  // the event's own time
   POINT pt{};
   bool armed = false;  // a press that a second one may turn into a double click
 };
 
-struct InputState {
-  bool keyDown[256] = {};
-  WPARAM buttons = 0;  // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON held
-  LastPress press[3];  // left, right, middle
+struct InputQueue {
+  std::deque<QueuedEvent> events;
+  uint64_t queuedSoFar = 0;
+  uint64_t changes = 0;          // each time events are added or taken away
+  uint8_t asyncKeys[256] = {};   // as the backend's events left them
+  uint8_t keys[256] = {};        // as the events retrieved so far left them
+  LastPress press[3];            // left, right, middle; of retrieved presses
+  std::deque<backend::InputEvent> desktopEvents;  // taken from the backend, not yet acted on
 };
 
-InputState& S() {
-  static InputState state;
-  return state;
+InputQueue& QueuedInput() {
+  static InputQueue input;
+  return input;
 }
 
 std::atomic<uint64_t> lastPointer{0};
@@ -41,84 +66,199 @@ void StorePointer(int x, int y) {
   lastPointer.store((uint64_t(uint32_t(x)) << 32) | uint32_t(y), std::memory_order_relaxed);
 }
 
-bool Held(uint32_t a, uint32_t b, uint32_t c) { return S().keyDown[a] || S().keyDown[b] || S().keyDown[c]; }
+void SetKey(uint8_t* keys, uint32_t vk, bool down) {
+  uint8_t& k = keys[vk & 0xFF];
+  if (down && !(k & kHeld)) k ^= kToggled;
+  k = uint8_t((k & kToggled) | (down ? kHeld : 0));
+  // The sided keys also move the key that stands for both sides.
+  auto both = [&](uint32_t generic, uint32_t left, uint32_t right) {
+    if (vk != left && vk != right) return;
+    uint8_t& g = keys[generic];
+    bool held = ((keys[left] | keys[right]) & kHeld) != 0;
+    if (held && !(g & kHeld)) g ^= kToggled;
+    g = uint8_t((g & kToggled) | (held ? kHeld : 0));
+  };
+  both(VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
+  both(VK_CONTROL, VK_LCONTROL, VK_RCONTROL);
+  both(VK_MENU, VK_LMENU, VK_RMENU);
+}
 
-WPARAM MouseKeyFlags() {
-  WPARAM flags = S().buttons;
-  if (Held(VK_SHIFT, VK_LSHIFT, VK_RSHIFT)) flags |= MK_SHIFT;
-  if (Held(VK_CONTROL, VK_LCONTROL, VK_RCONTROL)) flags |= MK_CONTROL;
+WPARAM HeldFlags(const uint8_t* keys) {
+  WPARAM flags = 0;
+  if (keys[VK_LBUTTON] & kHeld) flags |= MK_LBUTTON;
+  if (keys[VK_RBUTTON] & kHeld) flags |= MK_RBUTTON;
+  if (keys[VK_MBUTTON] & kHeld) flags |= MK_MBUTTON;
+  if (keys[VK_SHIFT] & kHeld) flags |= MK_SHIFT;
+  if (keys[VK_CONTROL] & kHeld) flags |= MK_CONTROL;
   return flags;
 }
 
-// Mouse input goes to the capture window, else to the deepest visible window
-// under the pointer; it is dropped when that window or an ancestor is disabled.
-void QueueMouse(UINT message, POINT screen, const backend::InputEvent& ev) {
+void Enqueue(const backend::InputEvent& ev) {
+  InputQueue& input = QueuedInput();
+  QueuedEvent q;
+  q.ev = ev;
+  switch (ev.type) {
+    case backend::EventType::MouseMove: StorePointer(ev.x, ev.y); break;
+    case backend::EventType::MouseButton: {
+      StorePointer(ev.x, ev.y);
+      int b = ButtonIndex(ev.button);
+      if (b < 0) return;
+      SetKey(input.asyncKeys, kButtonVk[b], ev.down);
+      break;
+    }
+    case backend::EventType::Key: {
+      uint32_t vk = ev.vk & 0xFF;
+      q.wasDown = (input.asyncKeys[vk] & kHeld) != 0;
+      SetKey(input.asyncKeys, vk, ev.down);
+      POINT pt = LastPointer();
+      q.ev.x = pt.x;
+      q.ev.y = pt.y;
+      break;
+    }
+    default: return;
+  }
+  q.held = HeldFlags(input.asyncKeys);
+  q.serial = ++input.queuedSoFar;
+  input.events.push_back(q);
+  ++input.changes;
+}
+
+// Moves the queue on from whatever the backend has, keeping the desktop's own
+// events (they send messages) for PumpBackendEvents.
+void TakeBackendEvents() {
+  backend::Backend* b = backend::Current();
+  if (!b) return;
+  backend::InputEvent ev;
+  while (b->PollEvent(&ev)) {
+    switch (ev.type) {
+      case backend::EventType::MouseMove:
+      case backend::EventType::MouseButton:
+      case backend::EventType::Key: Enqueue(ev); break;
+      default: QueuedInput().desktopEvents.push_back(ev); break;
+    }
+  }
+}
+
+// An event's time as the tick count read then: the 64 Hz steps of the boot
+// clock, of which the event carries the low 32 bits of milliseconds.
+DWORD TickTime(uint32_t eventTime) {
+  uint64_t now = kernel::MillisecondsSinceBoot();
+  int64_t ago = int32_t(uint32_t(now) - eventTime);
+  return DWORD(kernel::OnTimerTick(uint64_t(int64_t(now) - ago)));
+}
+
+// What an event makes when it is retrieved now.
+struct Routed {
+  MSG msg{};
+  int hitTest = HTCLIENT;  // for WM_SETCURSOR
+  int button = -1;         // a press: which button
+  bool doubleClick = false;
+};
+
+bool IsDoubleClick(const Window* w, int button, POINT screen, uint32_t time) {
+  const LastPress& last = QueuedInput().press[button];
+  if (!(w->cls->wc.style & CS_DBLCLKS) || !last.armed || last.hwnd != w->handle) return false;
+  if (time - last.time > GetDoubleClickTime()) return false;
+  const int halfX = GetSystemMetrics(SM_CXDOUBLECLK) / 2, halfY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  RECT box{last.pt.x - halfX, last.pt.y - halfY, last.pt.x + halfX + 1, last.pt.y + halfY + 1};
+  return PtInRect(&box, screen);
+}
+
+// Keys go to the focus window, else (as system keys) to the active window;
+// mouse input to the capture window, else to the deepest visible window under
+// the pointer. False when that window or an ancestor is disabled, or there is none.
+bool Route(const QueuedEvent& q, Routed* r) {
+  const backend::InputEvent& ev = q.ev;
+  const DWORD time = TickTime(ev.time);
+  if (ev.type == backend::EventType::Key) {
+    const uint32_t vk = ev.vk & 0xFF;
+    HWND focus = FocusWindow();
+    Window* w = Find(focus ? focus : ActiveWindow());
+    if (!w || !IsEnabledChain(w)) return false;
+    const bool alt = (ev.mods & backend::kModAlt) != 0;
+    const bool sys = !focus || alt || vk == VK_MENU || vk == VK_F10;
+    UINT message = ev.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM lParam = 1 | LPARAM((ev.scancode & 0xFF) << 16);
+    if (alt) lParam |= LPARAM(1) << 29;
+    if (!ev.down || q.wasDown || ev.repeat) lParam |= LPARAM(1) << 30;
+    if (!ev.down) lParam |= LPARAM(1) << 31;
+    r->msg = MSG{w->handle, message, WPARAM(vk), LPARAM(DWORD(lParam)), time, POINT{ev.x, ev.y},
+                 kKeyOriginTag | (DWORD(ev.mods & 0x7FFF) << 16) | (ev.scancode & 0xFFFF)};
+    return true;
+  }
+
+  const POINT screen{ev.x, ev.y};
   int hit = HTCLIENT;
   Window* w = Find(CaptureWindow());
   if (!w) w = WindowAtPoint(screen, false, &hit);
-  if (!w || !IsEnabledChain(w)) return;
-
-  if (message != WM_MOUSEMOVE && message != WM_LBUTTONUP && message != WM_RBUTTONUP &&
-      message != WM_MBUTTONUP) {
-    int b = message == WM_LBUTTONDOWN ? 0 : message == WM_RBUTTONDOWN ? 1 : 2;
-    LastPress& last = S().press[b];
-    DWORD now = NowMs();
-    int dx = std::abs(int(screen.x - last.pt.x)), dy = std::abs(int(screen.y - last.pt.y));
-    bool dbl = (w->cls->wc.style & CS_DBLCLKS) && last.armed && last.hwnd == w->handle &&
-               now - last.time <= GetDoubleClickTime() && dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-               dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-    if (dbl) {
-      message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
-      last.armed = false;  // a third press starts over
-    } else {
-      last = {w->handle, now, screen, true};
+  if (!w || !IsEnabledChain(w)) return false;
+  UINT message = WM_MOUSEMOVE;
+  if (ev.type == backend::EventType::MouseButton) {
+    const int b = ButtonIndex(ev.button);
+    message = ev.down ? kButtonDown[b] : kButtonDown[b] + 1;
+    if (ev.down) {
+      r->button = b;
+      r->doubleClick = IsDoubleClick(w, b, screen, ev.time);
+      if (r->doubleClick) message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     }
   }
-
-  POINT origin = ScreenOrigin(w);
-  InputMessage in;
-  in.msg = MSG{w->handle, message, MouseKeyFlags(),
-               MAKELPARAM(WORD(SHORT(screen.x - origin.x)), WORD(SHORT(screen.y - origin.y))),
-               NowMs(), screen, 0};
-  in.hitTest = hit;
-  QueueInput(in);
+  const POINT origin = ScreenOrigin(w);
+  r->msg = MSG{w->handle, message, q.held,
+               MAKELPARAM(WORD(SHORT(screen.x - origin.x)), WORD(SHORT(screen.y - origin.y))), time, screen, 0};
+  r->hitTest = hit;
+  return true;
 }
 
-void OnMouseButton(const backend::InputEvent& ev) {
-  static constexpr UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-  static constexpr WPARAM kFlag[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
-  int b = ev.button == 1 ? 0 : ev.button == 3 ? 1 : ev.button == 2 ? 2 : -1;
-  if (b < 0) return;
-  if (ev.down)
-    S().buttons |= kFlag[b];
-  else
-    S().buttons &= ~kFlag[b];
-  QueueMouse(ev.down ? kDown[b] : kDown[b] + 1, POINT{ev.x, ev.y}, ev);
+// The event is done with: GetKeyState, and for a press handed out the
+// double-click reckoning, move on to it.
+void Advance(const QueuedEvent& q, const Routed* handedOut) {
+  InputQueue& input = QueuedInput();
+  const backend::InputEvent& ev = q.ev;
+  if (ev.type == backend::EventType::Key) SetKey(input.keys, ev.vk, ev.down);
+  if (ev.type == backend::EventType::MouseButton) SetKey(input.keys, kButtonVk[ButtonIndex(ev.button)], ev.down);
+  if (handedOut && handedOut->button >= 0) {
+    LastPress& last = input.press[handedOut->button];
+    if (handedOut->doubleClick)
+      last.armed = false;  // a third press starts over
+    else
+      last = {handedOut->msg.hwnd, ev.time, handedOut->msg.pt, true};
+  }
 }
 
-// Keys go to the focus window, else (as system keys) to the active window.
-void OnKey(const backend::InputEvent& ev) {
-  uint32_t vk = ev.vk & 0xFF;
-  bool wasDown = S().keyDown[vk];
-  S().keyDown[vk] = ev.down;
+// Takes the events of serials first..last (one event, or a row of moves) out
+// of the queue; the last of them is the one handed out, if any.
+void Consume(uint64_t first, uint64_t last, const Routed* handedOut) {
+  auto& events = QueuedInput().events;
+  auto begin = events.begin();
+  while (begin != events.end() && begin->serial < first) ++begin;
+  auto end = begin;
+  for (; end != events.end() && end->serial <= last; ++end) Advance(*end, end->serial == last ? handedOut : nullptr);
+  if (begin == end) return;
+  events.erase(begin, end);
+  ++QueuedInput().changes;
+}
 
-  HWND focus = FocusWindow();
-  Window* w = Find(focus ? focus : ActiveWindow());
-  if (!w || !IsEnabledChain(w)) return;
-  bool alt = (ev.mods & backend::kModAlt) != 0;
-  bool sys = !focus || alt || vk == VK_MENU || vk == VK_F10;
-  UINT message = ev.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-
-  LPARAM lParam = 1 | LPARAM((ev.scancode & 0xFF) << 16);
-  if (alt) lParam |= LPARAM(1) << 29;
-  if (!ev.down || wasDown || ev.repeat) lParam |= LPARAM(1) << 30;
-  if (!ev.down) lParam |= LPARAM(1) << 31;
-
-  InputMessage in;
-  in.msg = MSG{w->handle, message, WPARAM(vk), LPARAM(DWORD(lParam)), NowMs(), LastPointer(),
-               kKeyOriginTag | (DWORD(ev.mods & 0x7FFF) << 16) | (ev.scancode & 0xFFFF)};
-  in.announced = true;
-  QueueInput(in);
+// Sent before a mouse message is first handed out: the mouse activation of an
+// inactive window and WM_SETCURSOR. False when the window asked for the click
+// to be eaten, or is gone.
+bool Announce(const Routed& r) {
+  HWND hwnd = r.msg.hwnd;
+  UINT message = r.msg.message;
+  if (Window* w = Find(hwnd); r.button >= 0 && w) {
+    Window* root = Root(w);
+    if (root->handle != ActiveWindow()) {
+      LRESULT answer = SendMessageA(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root->handle),
+                                    MAKELPARAM(r.hitTest, message));
+      if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && IsWindow(root->handle))
+        SetActiveWindow(root->handle);
+      if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return false;
+    }
+  }
+  // While a window holds the capture the cursor is its business: nobody is
+  // asked, so a parent cannot take the focus from a button being pressed.
+  if (IsWindow(hwnd) && !GetCapture())
+    SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(r.hitTest, message));
+  return IsWindow(hwnd);
 }
 
 }  // namespace
@@ -130,50 +270,64 @@ void PumpBackendEvents() {
       PostMessageA(main->handle, WM_CLOSE, 0, 0);
     }
   }
-  backend::Backend* b = backend::Current();
-  if (!b) return;
-  backend::InputEvent ev;
-  while (b->PollEvent(&ev)) {
+  TakeBackendEvents();
+  auto& desktop = QueuedInput().desktopEvents;
+  while (!desktop.empty()) {
+    backend::InputEvent ev = desktop.front();
+    desktop.pop_front();
     switch (ev.type) {
-      case backend::EventType::MouseMove:
-        StorePointer(ev.x, ev.y);
-        QueueMouse(WM_MOUSEMOVE, POINT{ev.x, ev.y}, ev);
-        break;
-      case backend::EventType::MouseButton:
-        StorePointer(ev.x, ev.y);
-        OnMouseButton(ev);
-        break;
-      case backend::EventType::Key: OnKey(ev); break;
       case backend::EventType::Quit:
         if (Window* main = MainWindow()) PostMessageA(main->handle, WM_CLOSE, 0, 0);
         break;
       case backend::EventType::Activate: ProgramActivated(ev.active); break;
       case backend::EventType::Expose: PresentAgain(); break;
+      default: break;
     }
   }
 }
 
-bool AnnounceMouseMessage(const InputMessage& in) {
-  HWND hwnd = in.msg.hwnd;
-  UINT message = in.msg.message;
-  bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-               message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
-  if (Window* w = Find(hwnd); press && w) {
-    Window* root = Root(w);
-    if (root->handle != ActiveWindow()) {
-      LRESULT answer = SendMessageA(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root->handle),
-                                    MAKELPARAM(in.hitTest, message));
-      if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && IsWindow(root->handle))
-        SetActiveWindow(root->handle);
-      if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return false;
+bool TakeInput(const Filter& f, bool remove, MSG* out) {
+  InputQueue& input = QueuedInput();
+  size_t i = 0;
+  while (i < input.events.size()) {
+    // A row of moves is one message: the pointer is where the last one left it.
+    size_t last = i;
+    if (input.events[i].ev.type == backend::EventType::MouseMove)
+      while (last + 1 < input.events.size() && input.events[last + 1].ev.type == backend::EventType::MouseMove)
+        ++last;
+    const uint64_t first = input.events[i].serial;
+    const QueuedEvent event = input.events[last];
+    const uint64_t changes = input.changes;
+    Routed r;
+    const bool routed = Route(event, &r);  // a hit test asks the windows
+    if (input.changes != changes) {
+      i = 0;  // they pumped meanwhile: look again from the start
+      continue;
     }
+    if (!routed) {
+      Consume(first, event.serial, nullptr);
+      continue;
+    }
+    if (!f.Matches(r.msg.hwnd, r.msg.message)) {
+      i = last + 1;
+      continue;
+    }
+    if (IsMouseMessage(r.msg.message) && !event.announced) {
+      input.events[last].announced = true;
+      if (!Announce(r)) Consume(first, event.serial, nullptr);
+      i = 0;  // the messages sent may have changed where everything goes
+      continue;
+    }
+    *out = r.msg;
+    if (remove) Consume(first, event.serial, &r);
+    return true;
   }
-  // While a window holds the capture the cursor is its business: nobody is
-  // asked, so a parent cannot take the focus from a button being pressed.
-  if (IsWindow(hwnd) && !GetCapture())
-    SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(in.hitTest, message));
-  return IsWindow(hwnd);
+  return false;
 }
+
+bool AnyInput() { return !QueuedInput().events.empty(); }
+
+uint64_t InputSoFar() { return QueuedInput().queuedSoFar; }
 
 POINT LastPointer() {
   uint64_t v = lastPointer.load(std::memory_order_relaxed);
@@ -187,9 +341,16 @@ bool DecodeKeyOrigin(DWORD lPrivate, KeyOrigin* out) {
   return true;
 }
 
-void ResetInput() {
-  S() = InputState{};
-  lastPointer.store(0);
+}  // namespace hb::user
+
+using namespace hb::user;
+
+SHORT GetKeyState(int nVirtKey) {
+  uint8_t k = QueuedInput().keys[nVirtKey & 0xFF];
+  return SHORT(((k & kHeld) ? 0x8000 : 0) | (k & kToggled));
 }
 
-}  // namespace hb::user
+SHORT GetAsyncKeyState(int vKey) {
+  TakeBackendEvents();
+  return (QueuedInput().asyncKeys[vKey & 0xFF] & kHeld) ? SHORT(0x8000) : SHORT(0);
+}

@@ -1,7 +1,7 @@
 // Retrieving messages. The queue answers in a fixed order: posted messages
 // matching the window and range (first in, first out), then WM_QUIT, then
-// input, then generated WM_PAINT, then generated WM_TIMER. Backend events
-// become input messages here, when the program pumps.
+// input, then generated WM_PAINT, then generated WM_TIMER. Input is given its
+// window here, when it is retrieved.
 #include "backend/backend.h"
 #include "user/compositor.h"
 #include "user/input.h"
@@ -14,94 +14,97 @@ using namespace hb::user;
 
 namespace {
 
+// What GetMessageTime and GetMessagePos answer.
 struct LastRetrieved {
   DWORD time = 0;
   POINT pt{};
 };
 
-LastRetrieved& Last() {
+LastRetrieved& LastMessage() {
   static LastRetrieved last;
   return last;
 }
 
-bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
+// What the queue held when the program last looked into it and found nothing
+// it asked for, so that WaitMessage waits for what came after: a filtered
+// look leaves the rest there on purpose.
+struct Look {
+  uint64_t posted = 0, input = 0;
+  bool paint = false;
+  Clock::time_point at = Clock::time_point::min();
+};
+
+Look& LastLook() {
+  static Look look;
+  return look;
+}
 
 bool Retrieve(const Filter& f, bool remove, MSG* out) {
   PumpBackendEvents();
-  for (;;) {
-    int exitCode = 0;
-    if (TakePosted(f, remove, out)) break;
-    if (TakeQuit(remove, &exitCode)) {
-      *out = MSG{nullptr, WM_QUIT, WPARAM(exitCode), 0, NowMs(), LastPointer(), 0};
-      break;
-    }
-    if (InputMessage* in = PeekInput(f)) {
-      if (IsMouseMessage(in->msg.message) && !in->announced) {
-        in->announced = true;
-        InputMessage announced = *in;
-        // Eaten by mouse activation, or its window went away.
-        if (!AnnounceMouseMessage(announced)) RemoveInput(announced.serial);
-        continue;  // the messages sent may have changed the queue: look again
-      }
-      *out = in->msg;
-      if (remove) RemoveInput(in->serial);
-      break;
-    }
-    if (TakePaint(f, out)) {
-      Last() = {out->time, LastPointer()};
-      return true;
-    }
-    if (!TakeDueTimer(f, remove, out)) {
-      PresentIfSettled();
-      return false;
-    }
+  // Read first: what comes while the queue is looked through is new.
+  const uint64_t posted = PostedSoFar(), input = InputSoFar();
+  int exitCode = 0;
+  if (TakePosted(f, remove, out)) {
+  } else if (TakeQuit(remove, &exitCode)) {
+    *out = MSG{nullptr, WM_QUIT, WPARAM(exitCode), 0, NowMs(), LastPointer(), 0};
+  } else if (TakeInput(f, remove, out)) {
+  } else if (TakePaint(f, out)) {
+    LastMessage() = {out->time, LastPointer()};
+    return true;
+  } else if (const Clock::time_point now = Clock::now(); TakeDueTimer(f, remove, now, out)) {
     out->pt = LastPointer();
-    break;
+  } else {
+    // Unfiltered, the paint just looked for has answered whether one waits.
+    const bool allPaints = !f.hwnd && ((f.min == 0 && f.max == 0) || (f.min <= WM_PAINT && WM_PAINT <= f.max));
+    LastLook() = {posted, input, !allPaints && AnyWaitingToPaint(), now};
+    PresentIfSettled();
+    return false;
   }
   // Whatever is handed out now is not a paint: the paints are done.
   PresentIfSettled();
-  Last() = {out->time, out->pt};
+  LastMessage() = {out->time, out->pt};
   return true;
 }
 
-Filter MakeFilter(HWND hwnd, UINT min, UINT max) { return Filter{hwnd, min, max}; }
-
-void Block() {
+// Waits for the backend until something may have come, or the next timer
+// that the filter can take falls due after `dueAfter`.
+void Block(const Filter& f, Clock::time_point dueAfter = Clock::time_point::min()) {
   hb::backend::Backend* b = hb::backend::Current();
   if (!b) return;
-  b->WaitForEvent(MsUntilNextTimer());
+  b->WaitForEvent(MsUntilNextTimer(f, dueAfter));
 }
 
-bool AnythingWaits() {
-  Filter all{};
-  MSG m;
+bool AnythingNew() {
+  const Look& look = LastLook();
   int code;
-  return AnyPosted() || TakeQuit(false, &code) || PeekInput(all) || TakePaint(all, &m) ||
-         MsUntilNextTimer() == 0;
+  return PostedSoFar() != look.posted || InputSoFar() != look.input || TakeQuit(false, &code) ||
+         (AnyWaitingToPaint() && !look.paint) || MsUntilNextTimer(Filter{}, look.at) == 0;
 }
+
+bool IsWindowFilter(HWND hwnd) { return hwnd && hwnd != reinterpret_cast<HWND>(-1); }
 
 }  // namespace
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max) {
   if (!msg) return -1;
-  if (hwnd && hwnd != reinterpret_cast<HWND>(-1) && !Find(hwnd)) return -1;
-  Filter f = MakeFilter(hwnd, min, max);
-  while (!Retrieve(f, true, msg)) Block();
+  if (IsWindowFilter(hwnd) && !Find(hwnd)) return -1;
+  const Filter f{hwnd, min, max};
+  while (!Retrieve(f, true, msg)) Block(f);
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove) {
   if (!msg) return FALSE;
-  if (hwnd && hwnd != reinterpret_cast<HWND>(-1) && !Find(hwnd)) return FALSE;
-  return Retrieve(MakeFilter(hwnd, min, max), (remove & PM_REMOVE) != 0, msg) ? TRUE : FALSE;
+  if (IsWindowFilter(hwnd) && !Find(hwnd)) return FALSE;
+  return Retrieve(Filter{hwnd, min, max}, (remove & PM_REMOVE) != 0, msg) ? TRUE : FALSE;
 }
 
 BOOL WaitMessage() {
   for (;;) {
     PumpBackendEvents();
-    if (AnythingWaits()) return TRUE;
+    if (AnythingNew()) return TRUE;
     PresentIfSettled();
-    Block();
+    Block(Filter{}, LastLook().at);
   }
 }
 
@@ -110,6 +113,8 @@ BOOL GetInputState() {
   return AnyInput() ? TRUE : FALSE;
 }
 
-LONG GetMessageTime() { return LONG(Last().time); }
+LONG GetMessageTime() { return LONG(LastMessage().time); }
 
-DWORD GetMessagePos() { return DWORD(MAKELONG(WORD(SHORT(Last().pt.x)), WORD(SHORT(Last().pt.y)))); }
+DWORD GetMessagePos() {
+  return DWORD(MAKELONG(WORD(SHORT(LastMessage().pt.x)), WORD(SHORT(LastMessage().pt.y))));
+}

@@ -1,11 +1,10 @@
-// The program's message queue: posted messages (any thread may post), input
-// messages converted from backend events (main thread), and the quit flag.
-// Which of them is answered first is the pump's business (message_pump.h).
+// The program's posted messages (any thread may post) and the quit flag; the
+// input waiting is input.h's. Which of them is answered first is the pump's
+// business (message_pump.cpp).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 
 #include "windows.h"
 
@@ -13,7 +12,7 @@ namespace hb::user {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds of the monotonic clock, the same count GetTickCount steps through.
+// The time a message made now carries: the tick count (any thread).
 DWORD NowMs();
 
 // What GetMessageA/PeekMessageA asked for. A window filter takes that
@@ -30,33 +29,13 @@ struct Filter {
 
 void PostToQueue(const MSG& msg);  // wakes a blocked GetMessageA
 bool TakePosted(const Filter& f, bool remove, MSG* out);
-bool AnyPosted();
+// How many messages have ever been posted: what is new since a look.
+uint64_t PostedSoFar();
 void DropPosted(HWND hwnd);
 
 // ---- Quit ---------------------------------------------------------------------
 
 void SetQuit(int exitCode);
 bool TakeQuit(bool remove, int* exitCode);
-
-// ---- Input messages (main thread) ----------------------------------------------
-
-struct InputMessage {
-  uint64_t serial = 0;  // given by QueueInput; stays with the message when a move is replaced
-  MSG msg{};
-  int hitTest = HTCLIENT;  // for WM_SETCURSOR
-  bool announced = false;  // WM_SETCURSOR (and mouse activation) already sent
-};
-
-// Queues a converted input message; a mouse move replaces the queued move of
-// the same window unless a button message for that window came in between.
-void QueueInput(const InputMessage& in);
-// The first input message matching the filter, left in place. The pointer
-// is good until the queue changes (a message sent to a window may change it).
-InputMessage* PeekInput(const Filter& f);
-void RemoveInput(uint64_t serial);
-bool AnyInput();
-void DropInput(HWND hwnd);
-
-void ResetQueue();  // tests
 
 }  // namespace hb::user

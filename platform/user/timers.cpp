@@ -22,23 +22,22 @@ struct Timers {
   UINT_PTR nextThreadId = 1;
 };
 
-Timers& T() {
+Timers& AllTimers() {
   static Timers timers;
   return timers;
 }
 
 Timer* FindTimer(HWND hwnd, UINT_PTR id) {
-  for (Timer& t : T().list)
+  for (Timer& t : AllTimers().list)
     if (t.hwnd == hwnd && t.id == id) return &t;
   return nullptr;
 }
 
 }  // namespace
 
-bool TakeDueTimer(const Filter& f, bool remove, MSG* out) {
-  Clock::time_point now = Clock::now();
+bool TakeDueTimer(const Filter& f, bool remove, Clock::time_point now, MSG* out) {
   Timer* best = nullptr;
-  for (Timer& t : T().list)
+  for (Timer& t : AllTimers().list)
     if (t.due <= now && f.Matches(t.hwnd, WM_TIMER) && (!best || t.due < best->due)) best = &t;
   if (!best) return false;
   *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), NowMs(), {}, 0};
@@ -46,11 +45,15 @@ bool TakeDueTimer(const Filter& f, bool remove, MSG* out) {
   return true;
 }
 
-int MsUntilNextTimer() {
-  auto& list = T().list;
-  if (list.empty()) return -1;
-  Clock::time_point next = list.front().due;
-  for (const Timer& t : list) next = std::min(next, t.due);
+int MsUntilNextTimer(const Filter& f, Clock::time_point dueAfter) {
+  bool any = false;
+  Clock::time_point next{};
+  for (const Timer& t : AllTimers().list) {
+    if (t.due <= dueAfter || !f.Matches(t.hwnd, WM_TIMER) || (any && t.due >= next)) continue;
+    next = t.due;
+    any = true;
+  }
+  if (!any) return -1;
   auto wait = next - Clock::now();
   if (wait <= Clock::duration::zero()) return 0;
   // Rounded up, so that the wait never ends just before the timer is due.
@@ -59,10 +62,8 @@ int MsUntilNextTimer() {
 }
 
 void KillWindowTimers(HWND hwnd) {
-  std::erase_if(T().list, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+  std::erase_if(AllTimers().list, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
 }
-
-void ResetTimers() { T() = Timers{}; }
 
 }  // namespace hb::user
 
@@ -77,7 +78,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     // A thread timer: an id the caller names is replaced only when it is one
     // of ours; otherwise a fresh id is made.
     if (!id || !FindTimer(nullptr, id)) {
-      auto& t = T();
+      auto& t = AllTimers();
       do id = t.nextThreadId++; while (FindTimer(nullptr, id));
     }
   }
@@ -86,14 +87,14 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     existing->proc = proc;
     existing->due = Clock::now() + period;
   } else {
-    T().list.push_back(Timer{hwnd, id, period, proc, Clock::now() + period});
+    AllTimers().list.push_back(Timer{hwnd, id, period, proc, Clock::now() + period});
   }
   // A window timer answers its own id; id 0 must still read as success.
   return hwnd && id == 0 ? 1 : id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  auto& list = T().list;
+  auto& list = AllTimers().list;
   auto it = std::find_if(list.begin(), list.end(),
                          [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == list.end()) return FALSE;

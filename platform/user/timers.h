@@ -7,12 +7,13 @@
 
 namespace hb::user {
 
-// The due timer matching the filter that has waited longest, as its WM_TIMER.
-bool TakeDueTimer(const Filter& f, bool remove, MSG* out);
-// Milliseconds until the next timer is due (0 when one is), -1 when there is none.
-int MsUntilNextTimer();
+// The timer matching the filter that has waited longest of those due at
+// `now`, as its WM_TIMER.
+bool TakeDueTimer(const Filter& f, bool remove, Clock::time_point now, MSG* out);
+// Milliseconds until the next timer that the filter can take is due (0 when
+// one is), -1 when there is none; only timers falling due after `dueAfter`
+// count, so that a wait can leave aside the ones already seen due.
+int MsUntilNextTimer(const Filter& f, Clock::time_point dueAfter = Clock::time_point::min());
 void KillWindowTimers(HWND hwnd);
-
-void ResetTimers();  // tests
 
 }  // namespace hb::user

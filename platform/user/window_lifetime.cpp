@@ -22,7 +22,6 @@ void Free(const std::vector<HWND>& handles) {
     if (!w) continue;
     KillWindowTimers(h);
     DropPosted(h);
-    DropInput(h);
     if (w->parent) std::erase(w->parent->children, w);
     for (Window* c : w->children) c->parent = nullptr;
     for (Window* t : TopLevels())

@@ -151,7 +151,7 @@ bool HandleKey(Box& box, const MSG& msg) {
       if (box.content.escapeAnswer) Answer(box, box.content.escapeAnswer);
       return true;
     case VK_TAB:
-      MoveFocus(box, 1);
+      MoveFocus(box, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
       return true;
     case VK_LEFT:
     case VK_UP:

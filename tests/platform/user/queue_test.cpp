@@ -1,6 +1,9 @@
 // The order in which the queue answers, its window and range filters, and
 // GetMessageA's blocking.
+#include <time.h>
+
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "user_fixture.h"
@@ -159,6 +162,45 @@ TEST_F(Queue, GetMessageBlocksUntilAnotherThreadPosts) {
   EXPECT_EQ(msg.hwnd, w);
   EXPECT_EQ(msg.message, UINT(WM_USER + 5));
   EXPECT_EQ(msg.wParam, 42u);
+}
+
+// A wait for one window's messages does not wake for another's timer, which
+// it could never take: it sleeps, rather than looking again and again.
+TEST_F(Queue, AWaitForOneWindowSleepsThroughAnothersTimer) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND, MSG*)> wait;
+  };
+  const Case cases[] = {
+      {"GetMessageA for the window", [](HWND w, MSG* m) { GetMessageA(m, w, 0, 0); }},
+      {"PeekMessageA for the window, WaitMessage between",
+       [](HWND w, MSG* m) {
+         while (!PeekMessageA(m, w, 0, 0, PM_REMOVE)) WaitMessage();
+       }},
+  };
+  auto threadCpuMs = [] {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+  };
+  HWND ticking = Top({0, 0, 100, 100});
+  HWND waited = Top({200, 0, 300, 100});
+  Settle();
+  SetTimer(ticking, 1, 10, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::thread poster([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      PostMessageA(waited, WM_USER + 7, 0, 0);
+    });
+    const double start = threadCpuMs();
+    MSG msg{};
+    c.wait(waited, &msg);
+    const double used = threadCpuMs() - start;
+    poster.join();
+    EXPECT_EQ(msg.message, UINT(WM_USER + 7));
+    EXPECT_LT(used, 30.0) << "milliseconds of CPU over a wait of about 300";
+  }
 }
 
 TEST_F(Queue, TimerProcIsCalledByDispatchAndATimerIsPendingOnlyOnce) {
