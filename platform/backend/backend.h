@@ -89,6 +89,7 @@ class Backend {
   // The display-mode stand-in: full screen with the picture scaled to fit.
   virtual bool SetFullScreen(bool on) = 0;
   virtual void SetIcon(const uint32_t* argb, int width, int height) = 0;
+  virtual void SetTitle(const char* title) = 0;  // what the desktop calls the program's window
   virtual void Raise() = 0;  // bring the program's window to the front
   virtual void Beep() = 0;
 
@@ -101,7 +102,8 @@ class Backend {
 Backend* Current();
 void Install(std::unique_ptr<Backend> backend);
 
-// The SDL2 backend, or null when SDL cannot open a display.
-std::unique_ptr<Backend> CreateSdlBackend();
+// The SDL2 backend, or null when SDL cannot open a display. `windowed`: full
+// screen is refused, so the window stays a window beside the others.
+std::unique_ptr<Backend> CreateSdlBackend(bool windowed);
 
 }  // namespace hb::backend

@@ -102,9 +102,12 @@ bool HeadlessBackend::SetFullScreen(bool on) {
   return true;
 }
 
-void HeadlessBackend::SetIcon(const uint32_t* argb, int width, int height) {
+// No desktop shows an icon here.
+void HeadlessBackend::SetIcon(const uint32_t* argb, int width, int height) {}
+
+void HeadlessBackend::SetTitle(const char* title) {
   std::lock_guard lock(mutex_);
-  hasIcon_ = argb != nullptr && width > 0 && height > 0;
+  title_ = title ? title : "";
 }
 
 void HeadlessBackend::Raise() {
@@ -309,11 +312,6 @@ int HeadlessBackend::Beeps() const {
 std::string HeadlessBackend::Title() const {
   std::lock_guard lock(mutex_);
   return title_;
-}
-
-bool HeadlessBackend::HasIcon() const {
-  std::lock_guard lock(mutex_);
-  return hasIcon_;
 }
 
 }  // namespace hb::backend

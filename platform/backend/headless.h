@@ -35,6 +35,7 @@ class HeadlessBackend : public Backend {
   void GetPointer(int* x, int* y) override;
   bool SetFullScreen(bool on) override;
   void SetIcon(const uint32_t* argb, int width, int height) override;
+  void SetTitle(const char* title) override;
   void Raise() override;
   void Beep() override;
   void Trace(std::string_view category, std::string_view text) override;
@@ -84,8 +85,7 @@ class HeadlessBackend : public Backend {
   bool Closed() const;
   bool Raised() const;  // Raise() was called since the backend was opened
   int Beeps() const;
-  std::string Title() const;  // as given to Open
-  bool HasIcon() const;
+  std::string Title() const;  // as last given to Open or SetTitle
 
  private:
   void MouseButton(int x, int y, int button, bool down);
@@ -105,7 +105,6 @@ class HeadlessBackend : public Backend {
   bool fullScreen_ = false;
   bool refuseFullScreen_ = false;
   bool raised_ = false;
-  bool hasIcon_ = false;
   std::string title_;
   bool open_ = false;
   bool closed_ = false;

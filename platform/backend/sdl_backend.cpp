@@ -26,11 +26,6 @@ bool ShowsNothing(const char* driver) {
   return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-bool WindowedByRequest() {
-  const char* v = std::getenv("HUEBERRY_WINDOWED");
-  return v && std::strcmp(v, "1") == 0;
-}
-
 uint16_t ModsFromSdl(Uint16 mod) {
   uint16_t mods = 0;
   if (mod & KMOD_SHIFT) mods |= kModShift;
@@ -48,7 +43,7 @@ SDL_Surface* WrapArgb(const uint32_t* argb, int width, int height) {
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend() = default;
+  explicit SdlBackend(bool windowed) : windowed_(windowed) {}
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
   ~SdlBackend() override;
@@ -67,6 +62,7 @@ class SdlBackend final : public Backend {
   void GetPointer(int* x, int* y) override;
   bool SetFullScreen(bool on) override;
   void SetIcon(const uint32_t* argb, int width, int height) override;
+  void SetTitle(const char* title) override;
   void Raise() override;
   void Beep() override { beeper_.Beep(); }
 
@@ -84,6 +80,7 @@ class SdlBackend final : public Backend {
   SDL_Cursor* Picture(const CursorImage& image);
 
   bool started_ = false;
+  const bool windowed_;  // full screen refused: the program keeps a window
   Uint32 wakeEvent_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -351,7 +348,7 @@ void SdlBackend::GetPointer(int* x, int* y) {
 // picture is scaled to the desktop as UpdateScaling says.
 bool SdlBackend::SetFullScreen(bool on) {
   if (!window_) return false;
-  if (on && WindowedByRequest()) return false;
+  if (on && windowed_) return false;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   if (!on) SDL_SetWindowSize(window_, width_, height_);
   UpdateScaling();
@@ -366,6 +363,10 @@ void SdlBackend::SetIcon(const uint32_t* argb, int width, int height) {
   SDL_FreeSurface(surface);
 }
 
+void SdlBackend::SetTitle(const char* title) {
+  if (window_) SDL_SetWindowTitle(window_, title ? title : "");
+}
+
 void SdlBackend::Raise() {
   if (!window_) return;
   SDL_RestoreWindow(window_);
@@ -374,8 +375,8 @@ void SdlBackend::Raise() {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend() {
-  auto backend = std::make_unique<SdlBackend>();
+std::unique_ptr<Backend> CreateSdlBackend(bool windowed) {
+  auto backend = std::make_unique<SdlBackend>(windowed);
   if (!backend->Start()) return nullptr;
   return backend;
 }

@@ -2,40 +2,27 @@
 // started on it, and the embedded resources it reads.
 #pragma once
 
-#include <cstddef>
-#include <memory>
-
-#include "backend/backend.h"
+#include "hb_resource_table.h"
 #include "windows.h"
 
 namespace hb {
-
-namespace kernel {
-// One embedded resource. `type` is a type name ("BITMAP", "CURSOR", "ICON",
-// "STRING", "WAVE", ...); the resource is named either by `name` (non-null) or by `id`.
-struct ResourceEntry {
-  const char* type;
-  const char* name;
-  int id;
-  const unsigned char* data;
-  size_t size;
-};
-struct ResourceTable {
-  const ResourceEntry* entries;
-  size_t count;
-};
-}  // namespace kernel
 
 using WinMainProc = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
 
 struct ProgramOptions {
   kernel::ResourceTable resources{};
-  std::unique_ptr<backend::Backend> backend;  // null: SDL2, or headless when HUEBERRY_HEADLESS=1
-  bool handleSignals = true;                  // SIGTERM/SIGINT become WM_CLOSE to the main window
+  // No display at all: the screen is composed in memory and input never comes.
+  bool headless = false;
+  // The display-mode switch leaves the window as it is instead of taking the
+  // whole screen (working beside other windows).
+  bool windowed = false;
+  bool handleSignals = true;  // SIGTERM/SIGINT become WM_CLOSE to the main window
 };
 
-// Installs the backend and the resources, makes the instance handle, runs
-// WinMain on the calling thread and returns its result. The process's exit code.
+// Opens the screen, installs the resources and the system's window classes,
+// makes the instance handle, runs WinMain on the calling thread (from then on
+// the program's main thread) and returns its result: the process's exit code.
+// 1 without WinMain when no display can be opened.
 int RunProgram(WinMainProc winMain, ProgramOptions options);
 
 }  // namespace hb

@@ -1,7 +1,8 @@
 // The program's embedded resources, as the resource calls find them.
 #pragma once
 
-#include "hb_platform.h"
+#include "hb_resource_table.h"
+#include "windows.h"
 
 namespace hb::kernel {
 

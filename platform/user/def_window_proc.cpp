@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "user/placement.h"
 #include "user/window.h"
 #include "user/window_class.h"
 
@@ -91,6 +92,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      TellDesktopTitle(w);
       return TRUE;
     case WM_GETTEXT: return CopyText(w, wParam, reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH: return LRESULT(w->text.size());

@@ -31,6 +31,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  RequireMainThread("SendMessageA");
   Window* w = Find(hwnd);
   if (!w || !w->proc) return 0;
   // Nothing of the window is touched after the call: it may be gone by then.

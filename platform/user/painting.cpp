@@ -237,6 +237,7 @@ BOOL UpdateWindow(HWND hwnd) {
 }
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  RequireMainThread("BeginPaint");
   Window* w = Find(hwnd);
   if (!w || !ps) return nullptr;
   RECT paintRect = Intersection(w->update.Bounds(), w->ClientRect());
@@ -266,6 +267,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 }
 
 HDC GetDC(HWND hwnd) {
+  RequireMainThread("GetDC");
   if (!hwnd) {
     // The screen itself: good for making compatible contexts and bitmaps;
     // what is drawn on it lasts until the next composition.

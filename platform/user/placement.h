@@ -10,6 +10,10 @@ namespace hb::user {
 // focus and capture.
 void SetShown(Window* w, bool shown);
 
+// The desktop's name for the program is its main window's text, from the
+// window's first showing on.
+void TellDesktopTitle(const Window* w);
+
 // A top-level window to the top of the z-order (owned windows above it).
 void RaiseWindow(Window* w);
 

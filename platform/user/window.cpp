@@ -1,7 +1,11 @@
 #include "user/window.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,7 +20,7 @@ struct Table {
   uintptr_t nextHandle = 0x10000;  // clear of the small HWND_* values
 };
 
-Table& T() {
+Table& WindowTable() {
   static Table table;
   return table;
 }
@@ -25,16 +29,19 @@ Table& T() {
 std::mutex liveMutex;
 std::unordered_set<HWND> liveHandles;
 
+// Read from any thread: a call from the wrong one is what it is there to catch.
+std::atomic<std::thread::id> mainThread{};
+
 }  // namespace
 
 Window* Find(HWND hwnd) {
   if (!hwnd) return nullptr;
-  auto it = T().windows.find(hwnd);
-  return it == T().windows.end() ? nullptr : it->second.get();
+  auto it = WindowTable().windows.find(hwnd);
+  return it == WindowTable().windows.end() ? nullptr : it->second.get();
 }
 
 Window* Adopt(std::unique_ptr<Window> w) {
-  Table& t = T();
+  Table& t = WindowTable();
   t.nextHandle += 4;
   w->handle = reinterpret_cast<HWND>(t.nextHandle);
   w->serial = t.nextSerial++;
@@ -51,7 +58,7 @@ void Forget(Window* w) {
     liveHandles.erase(w->handle);
   }
   RemoveTopLevel(w);
-  T().windows.erase(w->handle);
+  WindowTable().windows.erase(w->handle);
 }
 
 bool IsLiveHandle(HWND hwnd) {
@@ -59,12 +66,12 @@ bool IsLiveHandle(HWND hwnd) {
   return liveHandles.count(hwnd) != 0;
 }
 
-const std::vector<Window*>& TopLevels() { return T().topLevels; }
+const std::vector<Window*>& TopLevels() { return WindowTable().topLevels; }
 
-void InsertTopLevel(Window* w) { T().topLevels.push_back(w); }
+void InsertTopLevel(Window* w) { WindowTable().topLevels.push_back(w); }
 
 void RemoveTopLevel(Window* w) {
-  auto& v = T().topLevels;
+  auto& v = WindowTable().topLevels;
   v.erase(std::remove(v.begin(), v.end(), w), v.end());
 }
 
@@ -77,7 +84,7 @@ bool IsOwnedBy(const Window* w, const Window* owner) {
 }  // namespace
 
 void RaiseTopLevel(Window* w) {
-  auto& v = T().topLevels;
+  auto& v = WindowTable().topLevels;
   // w goes to the top, then everything it owns (in its present order) above it.
   std::vector<Window*> owned;
   for (Window* x : v)
@@ -90,7 +97,7 @@ void RaiseTopLevel(Window* w) {
 
 Window* MainWindow() {
   Window* best = nullptr;
-  for (Window* w : T().topLevels)
+  for (Window* w : WindowTable().topLevels)
     if (!w->owner && !w->destroying && (!best || w->serial < best->serial)) best = w;
   return best;
 }
@@ -147,11 +154,22 @@ void CollectSubtree(Window* w, std::vector<Window*>* out) {
 }
 
 void ResetWindowTable() {
-  Table& t = T();
+  Table& t = WindowTable();
   t.topLevels.clear();
   t.windows.clear();
   std::lock_guard lock(liveMutex);
   liveHandles.clear();
+}
+
+void ClaimMainThread() { mainThread = std::this_thread::get_id(); }
+
+void ReleaseMainThread() { mainThread = std::thread::id(); }
+
+void AbortOffMainThread(const char* call) {
+  std::thread::id main = mainThread;
+  if (main == std::thread::id() || main == std::this_thread::get_id()) return;
+  std::fprintf(stderr, "%s called from a thread other than the program's main thread\n", call);
+  std::abort();
 }
 
 }  // namespace hb::user

@@ -84,4 +84,23 @@ void CollectSubtree(Window* w, std::vector<Window*>* out);
 
 void ResetWindowTable();  // tests: forget every window
 
+// ---- The main thread ----------------------------------------------------------
+
+// The thread that RunProgram runs WinMain on: window functions belong to it.
+// A program that never claims one (a unit test of the layer) is not checked.
+void ClaimMainThread();  // the calling thread
+void ReleaseMainThread();
+
+// Ends the process with a message naming `call` when it is made from another
+// thread than the main thread. Debug builds only: release builds trust the
+// program.
+void AbortOffMainThread(const char* call);
+inline void RequireMainThread(const char* call) {
+#ifndef NDEBUG
+  AbortOffMainThread(call);
+#else
+  (void)call;
+#endif
+}
+
 }  // namespace hb::user

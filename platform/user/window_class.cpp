@@ -4,8 +4,6 @@
 
 #include <deque>
 
-#include "user/controls/system_classes.h"
-
 namespace hb::user {
 
 namespace {
@@ -13,28 +11,16 @@ namespace {
 struct Registry {
   std::deque<WindowClass> classes;  // a deque keeps the records in place for the windows using them
   ATOM nextAtom = 0xC000;           // where Windows starts string atoms
-  bool systemClassesAsked = false;
 };
 
-Registry& R() {
+Registry& ClassRegistry() {
   static Registry registry;
   return registry;
 }
 
-}  // namespace
-
-void EnsureSystemClasses() {
-  Registry& r = R();
-  if (r.systemClassesAsked) return;
-  r.systemClassesAsked = true;  // before the call: it registers through RegisterClassA
-  controls::RegisterSystemClasses();
-}
-
-namespace {
-
 WindowClass* Lookup(LPCSTR nameOrAtom) {
   if (!nameOrAtom) return nullptr;
-  for (WindowClass& c : R().classes) {
+  for (WindowClass& c : ClassRegistry().classes) {
     if (!c.registered) continue;
     if (IS_INTRESOURCE(nameOrAtom) ? c.atom == LOWORD(nameOrAtom)
                                    : strcasecmp(c.name.c_str(), nameOrAtom) == 0)
@@ -45,28 +31,21 @@ WindowClass* Lookup(LPCSTR nameOrAtom) {
 
 }  // namespace
 
-const WindowClass* FindClass(LPCSTR nameOrAtom) {
-  EnsureSystemClasses();
-  return Lookup(nameOrAtom);
-}
+const WindowClass* FindClass(LPCSTR nameOrAtom) { return Lookup(nameOrAtom); }
 
-void ResetClasses() {
-  R().classes.clear();
-  R().systemClassesAsked = false;
-}
+void ResetClasses() { ClassRegistry().classes.clear(); }
 
 }  // namespace hb::user
 
 using hb::user::WindowClass;
 
 ATOM RegisterClassA(const WNDCLASSA* wc) {
-  hb::user::EnsureSystemClasses();
   if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName)
     return 0;
   if (wc->cbWndExtra < 0 || wc->cbClsExtra < 0) return 0;
   if (hb::user::Lookup(wc->lpszClassName)) return 0;  // already registered
 
-  auto& r = hb::user::R();
+  auto& r = hb::user::ClassRegistry();
   WindowClass& c = r.classes.emplace_back();
   c.atom = r.nextAtom++;
   c.name = wc->lpszClassName;

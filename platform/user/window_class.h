@@ -1,6 +1,5 @@
-// The registered window classes. The system classes ("button", ...) are
-// registered by the controls on the first lookup or registration, so that a
-// test that never runs RunProgram still finds them.
+// The registered window classes. The system's own ("button", ...) are
+// registered by the controls, at program start-up, like any other.
 #pragma once
 
 #include <string>
@@ -16,9 +15,6 @@ struct WindowClass {
   WNDCLASSA wc{};  // lpszClassName and lpszMenuName point into the strings above
   bool registered = true;  // an unregistered record stays for the windows still using it
 };
-
-// Has the controls register the system classes, once.
-void EnsureSystemClasses();
 
 // By name (case-insensitive) or by MAKEINTATOM; null when unknown.
 const WindowClass* FindClass(LPCSTR nameOrAtom);

@@ -3,7 +3,6 @@
 
 #include "user/activation.h"
 #include "user/compositor.h"
-#include "user/controls/system_classes.h"
 #include "user/message_queue.h"
 #include "user/painting.h"
 #include "user/placement.h"
@@ -35,6 +34,7 @@ void Free(const std::vector<HWND>& handles) {
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND hwndParent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
+  RequireMainThread("CreateWindowExA");
   const WindowClass* cls = FindClass(className);
   if (!cls) return nullptr;
   Window* parent = nullptr;
@@ -95,6 +95,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 }
 
 BOOL DestroyWindow(HWND hwnd) {
+  RequireMainThread("DestroyWindow");
   Window* w = Find(hwnd);
   if (!w || w->destroying) return FALSE;
   w->destroying = true;

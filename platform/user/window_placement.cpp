@@ -4,7 +4,7 @@
 #include "backend/backend.h"
 #include "user/activation.h"
 #include "user/compositor.h"
-#include "user/controls/system_classes.h"
+#include "user/icons/icon_handles.h"
 #include "user/painting.h"
 #include "user/placement.h"
 #include "user/window_class.h"
@@ -12,8 +12,6 @@
 namespace hb::user {
 
 namespace {
-
-bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // What a shown window no longer covers, or now covers, must be drawn again.
 void MarkArea(Window* w) {
@@ -25,7 +23,9 @@ void MarkArea(Window* w) {
 
 Window* DeepestAt(Window* w, POINT screen, bool skipDisabled, int* hitTest) {
   for (Window* c : w->children) {
-    if (!(c->style & WS_VISIBLE) || !Contains(ScreenRect(c), screen)) continue;
+    if (!(c->style & WS_VISIBLE)) continue;
+    RECT r = ScreenRect(c);
+    if (!PtInRect(&r, screen)) continue;
     if (skipDisabled && (c->style & WS_DISABLED)) continue;
     if (Window* deeper = DeepestAt(c, screen, skipDisabled, hitTest)) return deeper;
     int hit = int(SendMessageA(c->handle, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
@@ -34,6 +34,15 @@ Window* DeepestAt(Window* w, POINT screen, bool skipDisabled, int* hitTest) {
     return c;
   }
   return nullptr;
+}
+
+// The desktop shows the program under the icon of its first shown top-level
+// window's class.
+void ShowDesktopIcon(HICON icon) {
+  icons::IconObject* object = icons::LookupIcon(icon);
+  backend::Backend* backend = backend::Current();
+  if (!object || !backend || object->image.argb.empty()) return;
+  backend->SetIcon(object->image.argb.data(), object->image.width, object->image.height);
 }
 
 void MoveAmongSiblings(Window* w, HWND after) {
@@ -69,6 +78,11 @@ void SetShown(Window* w, bool shown) {
   if (w->IsTopLevel()) PassActivationOn(w);
 }
 
+void TellDesktopTitle(const Window* w) {
+  backend::Backend* backend = backend::Current();
+  if (backend && w == MainWindow() && w->shownOnce) backend->SetTitle(w->text.c_str());
+}
+
 void RaiseWindow(Window* w) {
   std::vector<Window*> before = TopLevels();
   RaiseTopLevel(w);
@@ -81,7 +95,9 @@ Window* WindowAtPoint(POINT screen, bool skipDisabledChildren, int* hitTest) {
   const auto& tops = TopLevels();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     Window* top = *it;
-    if (!IsVisibleChain(top) || !Contains(ScreenRect(top), screen)) continue;
+    if (!IsVisibleChain(top)) continue;
+    RECT r = ScreenRect(top);
+    if (!PtInRect(&r, screen)) continue;
     if (Window* child = DeepestAt(top, screen, skipDisabledChildren, hitTest)) return child;
     int hit = int(SendMessageA(top->handle, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
     if (hit == HTTRANSPARENT) continue;
@@ -133,7 +149,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (w->IsTopLevel()) {
     if (!w->shownOnce) {
       w->shownOnce = true;
-      if (w->cls->wc.hIcon) hb::controls::ApplyWindowIcon(w->cls->wc.hIcon);
+      if (w->cls->wc.hIcon) ShowDesktopIcon(w->cls->wc.hIcon);
+      TellDesktopTitle(w);
     }
     bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !minimize;
     if (activate)
@@ -261,8 +278,10 @@ HWND WindowFromPoint(POINT p) {
 
 HWND ChildWindowFromPoint(HWND hwndParent, POINT p) {
   Window* parent = Find(hwndParent);
-  if (!parent || !Contains(parent->ClientRect(), p)) return nullptr;
+  if (!parent) return nullptr;
+  RECT client = parent->ClientRect();
+  if (!PtInRect(&client, p)) return nullptr;
   for (Window* c : parent->children)
-    if (Contains(c->rect, p)) return c->handle;
+    if (PtInRect(&c->rect, p)) return c->handle;
   return hwndParent;
 }

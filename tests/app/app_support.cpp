@@ -8,6 +8,7 @@
 #include "app/state.h"
 #include "hb_platform.h"
 #include "kernel/resources.h"
+#include "user/controls/system_classes.h"
 
 hb::kernel::ResourceTable HueberryResources();
 
@@ -23,6 +24,7 @@ hb::backend::HeadlessBackend& InstallHeadless() {
   // The program's own strings and pictures, as RunProgram would install them.
   hb::kernel::InstallResources(HueberryResources());
   hb::kernel::SetProgramInstance(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)));
+  hb::controls::RegisterSystemClasses();
   hInst = GetModuleHandleA(nullptr);
   return ui;
 }

@@ -10,6 +10,7 @@
 
 #include "app/shell.h"
 #include "hb_platform.h"
+#include "program/program_hooks.h"
 #include "support/png_writer.h"
 
 hb::kernel::ResourceTable HueberryResources();
@@ -60,9 +61,8 @@ void ProgramRun::Start() {
   thread_ = std::thread([this] {
     hb::ProgramOptions options;
     options.resources = HueberryResources();
-    options.backend = std::move(owned_);
     options.handleSignals = false;
-    exitCode_.set_value(hb::RunProgram(WinMain, std::move(options)));
+    exitCode_.set_value(hb::RunProgramOn(std::move(owned_), WinMain, std::move(options)));
   });
 }
 

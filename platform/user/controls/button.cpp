@@ -97,8 +97,7 @@ void Notify(HWND hwnd, WORD code) {
 bool Inside(HWND hwnd, LPARAM lParam) {
   RECT client;
   GetClientRect(hwnd, &client);
-  int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-  return x >= client.left && x < client.right && y >= client.top && y < client.bottom;
+  return PtInRect(&client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
 }
 
 void OnMouseDown(HWND hwnd) {

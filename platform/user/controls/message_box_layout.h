@@ -7,10 +7,12 @@
 #include <functional>
 #include <vector>
 
-#include "user/controls/standard_icons.h"
+#include "user/icons/standard_icons.h"
 #include "windows.h"
 
 namespace hb::controls {
+
+using icons::StandardIcon;
 
 struct MessageBoxButton {
   int id;

@@ -1,8 +1,6 @@
 #include "user/controls/system_classes.h"
 
-#include "backend/backend.h"
 #include "user/controls/button.h"
-#include "user/controls/icon_handles.h"
 #include "user/controls/message_box.h"
 
 namespace hb::controls {
@@ -25,13 +23,6 @@ void RegisterButtonClass() {
 void RegisterSystemClasses() {
   RegisterButtonClass();
   RegisterMessageBoxClass();
-}
-
-void ApplyWindowIcon(HICON icon) {
-  IconObject* object = LookupIcon(icon);
-  backend::Backend* backend = backend::Current();
-  if (!object || !backend || object->image.argb.empty()) return;
-  backend->SetIcon(object->image.argb.data(), object->image.width, object->image.height);
 }
 
 }  // namespace hb::controls

@@ -6,12 +6,8 @@
 
 namespace hb::controls {
 
-// Registers the system classes; the window manager calls it once before the
-// first window is created.
+// Registers the system classes: program start-up calls it once, before
+// WinMain; a test that makes system windows without it calls it itself.
 void RegisterSystemClasses();
-
-// Gives the desktop window the program's icon, taken from a top-level
-// window's class when it is first shown.
-void ApplyWindowIcon(HICON icon);
 
 }  // namespace hb::controls

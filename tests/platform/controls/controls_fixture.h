@@ -13,6 +13,7 @@
 #include "backend/headless.h"
 #include "kernel/resources.h"
 #include "support/png_writer.h"
+#include "user/controls/system_classes.h"
 #include "windows.h"
 
 namespace controls_test {
@@ -70,6 +71,7 @@ class ControlsTest : public ::testing::Test {
     ui = backend.get();
     hb::backend::Install(std::move(backend));
     hb::kernel::SetProgramInstance(reinterpret_cast<HINSTANCE>(0x400000));
+    hb::controls::RegisterSystemClasses();  // as program start-up does
     WNDCLASSA wc{};
     wc.lpfnWndProc = RecordingProc;
     wc.hInstance = GetModuleHandleA(nullptr);

@@ -144,4 +144,22 @@ TEST_F(Windows, CoordinatesMapBetweenWindowsAndPointsFindWindows) {
   EXPECT_EQ(r.bottom, 240);
 }
 
+// The desktop knows the program by its main window's text, and by no other
+// window's.
+TEST_F(Windows, TheDesktopTitleIsTheMainWindowsText) {
+  HWND main = CreateWindowExA(0, "Rec", "Drawing", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(ui->Title(), "test") << "a window not yet shown names nothing";
+  ShowWindow(main, SW_SHOW);
+  EXPECT_EQ(ui->Title(), "Drawing");
+  SetWindowTextA(main, "Drawing 2");
+  EXPECT_EQ(ui->Title(), "Drawing 2");
+
+  HWND owned = Top({100, 100, 300, 200}, WS_POPUP | WS_VISIBLE, main);
+  HWND other = Top({100, 100, 300, 200});
+  HWND child = Child(main, 1, {0, 0, 10, 10});
+  for (HWND h : {owned, other, child}) SetWindowTextA(h, "not the program");
+  EXPECT_EQ(ui->Title(), "Drawing 2");
+}
+
 }  // namespace

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "backend/backend.h"
-#include "user/controls/icon_file.h"
+#include "user/icons/icon_file.h"
 #include "windows.h"
 
-namespace hb::controls {
+namespace hb::icons {
 
 struct IconObject {
   backend::CursorImage image;
@@ -31,4 +31,4 @@ HICON LoadIconResource(LPCSTR name, IconFileKind kind);
 // False for a handle that is not live.
 bool DestroyIconHandle(HICON handle);
 
-}  // namespace hb::controls
+}  // namespace hb::icons

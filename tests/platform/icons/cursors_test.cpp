@@ -7,8 +7,7 @@
 #include "backend/headless.h"
 #include "icon_fixtures.h"
 #include "kernel/resources.h"
-#include "user/controls/icon_handles.h"
-#include "user/controls/system_classes.h"
+#include "user/icons/icon_handles.h"
 #include "windows.h"
 
 namespace {
@@ -39,7 +38,7 @@ class Cursors : public ::testing::Test {
 TEST_F(Cursors, ProgramCursorComesFromItsResourceWithItsHotSpot) {
   HCURSOR edit = LoadCursorA(GetModuleHandleA(nullptr), "editcursor");  // names ignore case
   ASSERT_NE(edit, nullptr);
-  const hb::controls::IconObject* object = hb::controls::LookupIcon(edit);
+  const hb::icons::IconObject* object = hb::icons::LookupIcon(edit);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->image.hotX, 3);
   EXPECT_EQ(object->image.hotY, 29);
@@ -118,18 +117,18 @@ TEST_F(Cursors, GetCursorPosIsThePointerOnTheScreen) {
 TEST_F(Cursors, IconsLoadFromResourcesAndTheSystem) {
   HICON icon = LoadIconA(GetModuleHandleA(nullptr), "HueberryIcon");
   ASSERT_NE(icon, nullptr);
-  EXPECT_EQ(hb::controls::LookupIcon(icon)->image.width, 32);
+  EXPECT_EQ(hb::icons::LookupIcon(icon)->image.width, 32);
   for (LPCSTR id : {IDI_APPLICATION, IDI_ERROR, IDI_QUESTION, IDI_WARNING, IDI_INFORMATION}) {
     HICON system = LoadIconA(nullptr, id);
     ASSERT_NE(system, nullptr);
-    const auto& image = hb::controls::LookupIcon(system)->image;
+    const auto& image = hb::icons::LookupIcon(system)->image;
     EXPECT_EQ(image.width, 32);
     EXPECT_EQ(image.argb[size_t(16 * 32 + 16)] >> 24, 0xFFu) << "opaque in the middle";
     EXPECT_TRUE(DestroyIcon(system));
-    EXPECT_NE(hb::controls::LookupIcon(system), nullptr) << "system icons are shared";
+    EXPECT_NE(hb::icons::LookupIcon(system), nullptr) << "system icons are shared";
   }
   EXPECT_TRUE(DestroyIcon(icon));
-  EXPECT_EQ(hb::controls::LookupIcon(icon), nullptr);
+  EXPECT_EQ(hb::icons::LookupIcon(icon), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The pointer's picture: which cursor the program shows, the display counter
 // of ShowCursor, and the pointer's position.
 #include "backend/backend.h"
-#include "user/controls/icon_handles.h"
+#include "user/icons/icon_handles.h"
 #include "windows.h"
 
 namespace {
@@ -27,7 +27,7 @@ void TellBackend() {
   hb::backend::Backend* backend = hb::backend::Current();
   if (!backend) return;
   p.told = backend;
-  hb::controls::IconObject* object = hb::controls::LookupIcon(p.current);
+  hb::icons::IconObject* object = hb::icons::LookupIcon(p.current);
   if (!object || p.displayCount < 0) {
     if (!p.hidden || p.hasShown) backend->SetCursor(nullptr);
     p.hidden = true;
@@ -43,13 +43,13 @@ void TellBackend() {
 }  // namespace
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
-  if (!hInstance) return hb::controls::SystemCursor(lpCursorName);
-  return hb::controls::LoadIconResource(lpCursorName, hb::controls::IconFileKind::Cursor);
+  if (!hInstance) return hb::icons::SystemCursor(lpCursorName);
+  return hb::icons::LoadIconResource(lpCursorName, hb::icons::IconFileKind::Cursor);
 }
 
 HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
   PointerState& p = Pointer();
-  if (hCursor && !hb::controls::LookupIcon(hCursor)) return nullptr;  // not a cursor: nothing changes
+  if (hCursor && !hb::icons::LookupIcon(hCursor)) return nullptr;  // not a cursor: nothing changes
   HCURSOR previous = p.current;
   // Windows programs set the cursor on every pointer move; only a change
   // reaches the backend.
@@ -82,5 +82,5 @@ int WINAPI ShowCursor(BOOL bShow) {
 BOOL WINAPI DestroyCursor(HCURSOR hCursor) {
   // The current cursor may be destroyed; the pointer keeps its picture (the
   // copy in PointerState) until the next SetCursor.
-  return hb::controls::DestroyIconHandle(hCursor) ? TRUE : FALSE;
+  return hb::icons::DestroyIconHandle(hCursor) ? TRUE : FALSE;
 }

@@ -1,12 +1,12 @@
-#include "user/controls/icon_handles.h"
+#include "user/icons/icon_handles.h"
 
 #include <map>
 #include <memory>
 
 #include "kernel/resources.h"
-#include "user/controls/standard_icons.h"
+#include "user/icons/standard_icons.h"
 
-namespace hb::controls {
+namespace hb::icons {
 namespace {
 
 constexpr int kSystemIconSize = 32;
@@ -113,4 +113,4 @@ bool DestroyIconHandle(HICON handle) {
   return true;
 }
 
-}  // namespace hb::controls
+}  // namespace hb::icons

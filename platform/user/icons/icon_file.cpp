@@ -1,11 +1,11 @@
-#include "user/controls/icon_file.h"
+#include "user/icons/icon_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-namespace hb::controls {
+namespace hb::icons {
 namespace {
 
 constexpr size_t kDirHeaderSize = 6;
@@ -143,4 +143,4 @@ std::optional<backend::CursorImage> DecodeIconFile(const unsigned char* data, si
   return Decode(*best);
 }
 
-}  // namespace hb::controls
+}  // namespace hb::icons

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace hb::controls {
+namespace hb::icons {
 
 enum class StandardIcon { None, Application, Error, Question, Warning, Information };
 
@@ -19,4 +19,4 @@ std::vector<uint32_t> RenderStandardIcon(StandardIcon icon, int size);
 // what a window with that background shows.
 std::vector<uint32_t> RenderStandardIconOver(StandardIcon icon, int size, uint32_t background);
 
-}  // namespace hb::controls
+}  // namespace hb::icons

@@ -1,11 +1,11 @@
-#include "user/controls/icon_file.h"
+#include "user/icons/icon_file.h"
 
 #include <gtest/gtest.h>
 
 #include "icon_fixtures.h"
 
-using hb::controls::DecodeIconFile;
-using hb::controls::IconFileKind;
+using hb::icons::DecodeIconFile;
+using hb::icons::IconFileKind;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "backend/backend.h"
 
-namespace hb::controls {
+namespace hb::icons {
 
 enum class IconFileKind { Icon = 1, Cursor = 2 };
 
@@ -22,4 +22,4 @@ enum class IconFileKind { Icon = 1, Cursor = 2 };
 std::optional<backend::CursorImage> DecodeIconFile(const unsigned char* data, size_t size,
                                                    IconFileKind kind, int wantedSize);
 
-}  // namespace hb::controls
+}  // namespace hb::icons

@@ -1,4 +1,4 @@
-#include "user/controls/standard_icons.h"
+#include "user/icons/standard_icons.h"
 
 #include <cairo.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace hb::controls {
+namespace hb::icons {
 namespace {
 
 struct Rgb {
@@ -217,4 +217,4 @@ std::vector<uint32_t> RenderStandardIconOver(StandardIcon icon, int size, uint32
   return pixels;
 }
 
-}  // namespace hb::controls
+}  // namespace hb::icons

@@ -6,6 +6,7 @@
 
 #include "backend/headless.h"
 #include "hb_platform.h"
+#include "program/program_hooks.h"
 #include "windows.h"
 
 namespace {
@@ -45,11 +46,9 @@ int WINAPI TestMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 
 int RunWith(Ask how) {
   ask = how;
-  hb::ProgramOptions options;
   auto backend = std::make_unique<hb::backend::HeadlessBackend>();
   ui = backend.get();
-  options.backend = std::move(backend);
-  return hb::RunProgram(TestMain, std::move(options));
+  return hb::RunProgramOn(std::move(backend), TestMain, hb::ProgramOptions{});
 }
 
 TEST(Program, SigtermClosesTheMainWindow) {

@@ -1,0 +1,69 @@
+// Starting a program on the layer: the one place that stands above the window
+// manager and the system's controls, and puts them together.
+#include <cerrno>
+#include <cstdio>
+
+#include "backend/backend.h"
+#include "backend/headless.h"
+#include "hb_platform.h"
+#include "kernel/resources.h"
+#include "program/program_hooks.h"
+#include "user/compositor.h"
+#include "user/controls/system_classes.h"
+#include "user/signal_watcher.h"
+#include "user/window.h"
+
+namespace hb {
+
+namespace {
+
+// The program is its only module; any distinct non-null address serves as
+// its instance handle.
+char programModule;
+
+void NoDisplay() { std::fprintf(stderr, "%s: no display could be opened\n", program_invocation_short_name); }
+
+// `given` null: the backend that the options ask for.
+int Run(WinMainProc winMain, ProgramOptions options, std::unique_ptr<backend::Backend> given) {
+  // First of all, while this is the only thread: every thread started later
+  // (SDL's among them) inherits the blocked signals, so only the watcher ever
+  // takes them.
+  user::SignalWatcher signals;
+  if (options.handleSignals) signals.Start();
+
+  std::unique_ptr<backend::Backend> chosen = std::move(given);
+  if (!chosen && options.headless) chosen = std::make_unique<backend::HeadlessBackend>();
+  if (!chosen) chosen = backend::CreateSdlBackend(options.windowed);
+  if (!chosen) {
+    NoDisplay();
+    return 1;
+  }
+  backend::Backend* b = chosen.get();
+  backend::Install(std::move(chosen));
+  // Untitled until the program's main window gives it its text.
+  if (!b->Open(user::kScreenWidth, user::kScreenHeight, "")) {
+    NoDisplay();
+    return 1;
+  }
+
+  kernel::InstallResources(options.resources);
+  controls::RegisterSystemClasses();
+  auto instance = reinterpret_cast<HINSTANCE>(&programModule);
+  kernel::SetProgramInstance(instance);
+
+  user::ClaimMainThread();
+  int result = winMain(instance, nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+  user::ReleaseMainThread();
+  b->Close();
+  return result;
+}
+
+}  // namespace
+
+int RunProgram(WinMainProc winMain, ProgramOptions options) { return Run(winMain, std::move(options), nullptr); }
+
+int RunProgramOn(std::unique_ptr<backend::Backend> backend, WinMainProc winMain, ProgramOptions options) {
+  return Run(winMain, std::move(options), std::move(backend));
+}
+
+}  // namespace hb
