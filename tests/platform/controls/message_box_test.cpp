@@ -85,6 +85,25 @@ TEST_F(MessageBox, KeysAnswerAsTheFlagsSay) {
   EXPECT_EQ(ui->Traces("messagebox").size(), std::size(cases));
 }
 
+// Tab goes forwards through the buttons, Shift+Tab backwards: the box reads
+// Shift as it was when the Tab was retrieved.
+TEST_F(MessageBox, ShiftTabMovesBackwards) {
+  struct Case {
+    bool shift;
+    int tabs;
+    int answer;
+  } cases[] = {{false, 1, IDNO}, {true, 1, IDCANCEL}, {true, 2, IDNO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shift " << c.shift << ", tabs " << c.tabs);
+    const uint16_t mods = c.shift ? hb::backend::kModShift : 0;
+    if (c.shift) ui->KeyDown(VK_SHIFT, mods);
+    for (int i = 0; i < c.tabs; ++i) ui->Type(VK_TAB, mods);
+    if (c.shift) ui->KeyUp(VK_SHIFT);
+    ui->Type(VK_RETURN);
+    EXPECT_EQ(MessageBoxA(parent, "Save?", "Page", MB_YESNOCANCEL), c.answer);
+  }
+}
+
 TEST_F(MessageBox, AClickOnAButtonAnswersWithIt) {
   for (int id : {IDYES, IDNO, IDCANCEL}) {
     WhenShown(parent, [&](HWND box) { ClickButton(box, id); });

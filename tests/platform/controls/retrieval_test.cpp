@@ -2,7 +2,8 @@
 // when it is retrieved, as the program has left things by then; key state and
 // message times follow the events retrieved.
 #include "kernel/clock.h"
-#include "user_fixture.h"
+#include "platform/user/user_fixture.h"
+#include "user/controls/system_classes.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ class Retrieval : public UserTest {
   // A main window (double clicks wanted) holding a push button and two
   // plain children, a and b.
   void Build() {
+    hb::controls::RegisterSystemClasses();  // as program start-up does
     main = Top({0, 0, 800, 600}, WS_POPUP | WS_VISIBLE, nullptr, "RecDbl");
     button = CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 100, 100, 100, 50, main,
                              reinterpret_cast<HMENU>(INT_PTR(1)), nullptr, nullptr);
@@ -180,24 +182,6 @@ TEST_F(Retrieval, GetKeyStateFollowsTheMessagesRetrievedAndGetAsyncKeyStateTheKe
   Pump();
   EXPECT_FALSE(held(GetKeyState(VK_SHIFT)));
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1) << "Caps Lock pressed once is on";
-}
-
-TEST_F(Retrieval, ShiftTabMovesBackwardsInAMessageBox) {
-  Build();
-  struct Case {
-    bool shift;
-    int tabs;
-    int answer;
-  } cases[] = {{false, 1, IDNO}, {true, 1, IDCANCEL}, {true, 2, IDNO}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.shift << " " << c.tabs);
-    const uint16_t mods = c.shift ? hb::backend::kModShift : 0;
-    if (c.shift) ui->KeyDown(VK_SHIFT, mods);
-    for (int i = 0; i < c.tabs; ++i) ui->Type(VK_TAB, mods);
-    if (c.shift) ui->KeyUp(VK_SHIFT);
-    ui->Type(VK_RETURN);
-    EXPECT_EQ(MessageBoxA(main, "Save?", "Page", MB_YESNOCANCEL), c.answer);
-  }
 }
 
 // MSG.time and a TIMERPROC's dwTime are tick counts; an input message's is
