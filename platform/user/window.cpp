@@ -153,14 +153,6 @@ void CollectSubtree(Window* w, std::vector<Window*>* out) {
   for (Window* c : w->children) CollectSubtree(c, out);
 }
 
-void ResetWindowTable() {
-  Table& t = WindowTable();
-  t.topLevels.clear();
-  t.windows.clear();
-  std::lock_guard lock(liveMutex);
-  liveHandles.clear();
-}
-
 void ClaimMainThread() { mainThread = std::this_thread::get_id(); }
 
 void ReleaseMainThread() { mainThread = std::thread::id(); }

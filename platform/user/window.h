@@ -82,8 +82,6 @@ RECT ScreenRect(const Window* w);
 // Every window in the subtree, w first, parents before children.
 void CollectSubtree(Window* w, std::vector<Window*>* out);
 
-void ResetWindowTable();  // tests: forget every window
-
 // ---- The main thread ----------------------------------------------------------
 
 // The thread that RunProgram runs WinMain on: window functions belong to it.

@@ -33,8 +33,6 @@ WindowClass* Lookup(LPCSTR nameOrAtom) {
 
 const WindowClass* FindClass(LPCSTR nameOrAtom) { return Lookup(nameOrAtom); }
 
-void ResetClasses() { ClassRegistry().classes.clear(); }
-
 }  // namespace hb::user
 
 using hb::user::WindowClass;

@@ -19,6 +19,5 @@ struct WindowClass {
 // By name (case-insensitive) or by MAKEINTATOM; null when unknown.
 const WindowClass* FindClass(LPCSTR nameOrAtom);
 
-void ResetClasses();  // tests
 
 }  // namespace hb::user
