@@ -34,7 +34,7 @@ template <typename Act>
 bool ShownMeanwhile(ProgramRun& run, Rect r, const char* face, Act act) {
   run.ui().WatchRegion(r.x, r.y, r.w, r.h);
   act();
-  run.ui().WaitIdle();
+  run.WaitIdle();
   const ResourceBitmap bitmap(face);
   for (const hb::gdi::Surface& frame : run.ui().WatchedFrames())
     if (ShowsBitmap(frame, 0, 0, r.w, r.h, bitmap)) return true;
@@ -53,7 +53,7 @@ TEST(PageScreen, DownVisitsEveryPageInOrderAndSavesEachOneLeft) {
   for (int step = 1; step <= PAGE_COUNT; ++step) {
     const int left = step - 1, shown = step % PAGE_COUNT;
     run.ui().Type(VK_DOWN);
-    ASSERT_TRUE(run.ui().WaitIdle());
+    ASSERT_TRUE(run.WaitIdle());
     EXPECT_TRUE(TitleShown(run, shown)) << "step " << step;
     EXPECT_TRUE(SavedAsEightBitPage(run.dir() / PageFiles[left])) << PageFiles[left];
   }
@@ -64,7 +64,7 @@ TEST(PageScreen, UpOnTheFirstPageGoesToTheLast) {
   ProgramRun run;
   run.StartToPageScreen();
   run.ui().Type(VK_PRIOR);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(TitleShown(run, 5));
   run.SaveScreen("page-screen-last-page");
   EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "bones.col"));
@@ -75,7 +75,7 @@ TEST(PageScreen, MissingPageIsNamedAndSkipped) {
   run.StartToPageScreen();
   run.ui().Type(VK_NEXT);
   EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(TitleShown(run, 2));
 }
 
@@ -101,7 +101,7 @@ TEST(PageScreen, PageChangeRedrawsOnlyThePageAndTheTitle) {
   run.StartToPageScreen();
   const hb::gdi::Surface before = run.ui().Screen();
   run.ui().Click(kDown.x + 20, kDown.y + 20);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   const hb::gdi::Surface after = run.ui().Screen();
   int changedInside = 0, changedOutside = 0;
   for (int y = 0; y < 600; ++y) {
@@ -147,18 +147,18 @@ TEST(PageScreen, ButtonsShowTheirFacesAndTheSelection) {
   EXPECT_EQ(Pixel(s, kOk.x + 5, kOk.y + 5), page[size_t(kOk.y + 5 - 70) * 660 + size_t(kOk.x + 5 - 70)]);
 
   run.ui().Click(114 + 20, 12 + 20);  // group 0
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().MoveMouse(400, 300);  // the main window takes the focus back
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   s = run.ui().Screen();
   EXPECT_TRUE(Shows(s, {12, 84, 45, 45}, "#101", 45));
   EXPECT_TRUE(Shows(s, {114, 12, 45, 45}, "#91", 45));
   EXPECT_TRUE(Shows(s, {165, 12, 45, 45}, "#92", 0)) << "the group left shows its normal look";
 
   run.ui().Click(641 + 20, 12 + 20);  // group 7
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().MoveMouse(400, 300);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(Shows(run.ui().Screen(), {12, 84, 45, 45}, "#297", 45));
   run.SaveScreen("page-screen-group-7");
 }
@@ -168,13 +168,13 @@ TEST(PageScreen, CommandButtonIsDownOnlyWhileThePointerIsOnIt) {
   run.StartToPageScreen();
   run.ui().MoveMouse(kQuit.x + 30, kQuit.y + 20);
   run.ui().PressMouse(kQuit.x + 30, kQuit.y + 20);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(Shows(run.ui().Screen(), kQuit, "QuitBtnDn"));
   run.ui().MoveMouse(400, 300);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(Shows(run.ui().Screen(), kQuit, "QuitBtn"));
   run.ui().ReleaseMouse(400, 300);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(run.Running()) << "a release off the button is no click";
 }
 
@@ -208,7 +208,7 @@ TEST(PageScreen, HeldArrowRepeatsOneStepPerRepeat) {
   run.ui().KeyDown(VK_DOWN, 0, /*repeat=*/true);
   run.ui().KeyDown(VK_DOWN, 0, /*repeat=*/true);
   run.ui().KeyUp(VK_DOWN);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(TitleShown(run, 3));
 }
 
@@ -230,14 +230,14 @@ TEST(PageScreen, WhileBusyArrowsFlashButDoNothingAndLettersDoNothing) {
   EXPECT_TRUE(run.Running());
   bBusy = 0;
   run.ui().Type(VK_DOWN);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(TitleShown(run, 1));
 }
 
 TEST(PageScreen, SpaceOnTheIntroFlashesOkAndShowsThePages) {
   ProgramRun run;
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(ShownMeanwhile(run, kOk, "OKButtonDown", [&] { run.ui().Type(VK_SPACE); }));
   EXPECT_TRUE(TitleShown(run, 0));
 }
@@ -245,19 +245,19 @@ TEST(PageScreen, SpaceOnTheIntroFlashesOkAndShowsThePages) {
 TEST(PageScreen, EditCursorOverThePageArrowElsewhere) {
   ProgramRun run;
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().MoveMouse(300, 300);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_EQ(run.ui().CursorSystem(), hb::backend::CursorImage::System::Arrow) << "intro";
   run.ui().Type(VK_RETURN);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
 
   struct { int x, y; bool edit; } points[] = {
       {70, 70, true}, {729, 529, true}, {400, 300, true}, {730, 300, false},
       {69, 300, false}, {300, 530, false}, {300, 69, false}};
   for (const auto& p : points) {
     run.ui().MoveMouse(p.x, p.y);
-    ASSERT_TRUE(run.ui().WaitIdle());
+    ASSERT_TRUE(run.WaitIdle());
     EXPECT_EQ(run.ui().CursorIsPicture(), p.edit) << p.x << "," << p.y;
     if (!p.edit) {
       EXPECT_EQ(run.ui().CursorSystem(), hb::backend::CursorImage::System::Arrow);

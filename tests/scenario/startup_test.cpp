@@ -45,7 +45,7 @@ void ExpectTitle(const hb::gdi::Surface& screen, int titleRow) {
 TEST(Startup, IntroThenEnterShowsThePageScreen) {
   ProgramRun run;
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   hb::gdi::Surface intro = run.ui().Screen();
   run.SaveScreen("startup-intro");
   ASSERT_EQ(intro.width, 800);
@@ -58,7 +58,7 @@ TEST(Startup, IntroThenEnterShowsThePageScreen) {
   EXPECT_FALSE(run.ui().CursorIsPicture()) << "the arrow shows on the intro";
 
   run.ui().Type(VK_RETURN);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   hb::gdi::Surface page = run.ui().Screen();
   run.SaveScreen("startup-page-screen");
 
@@ -85,11 +85,11 @@ TEST(Startup, IntroThenEnterShowsThePageScreen) {
 TEST(Startup, MissingFirstPagesAreNamedAndTheNextOneShows) {
   ProgramRun run({"bones.col", "duck.col"});
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().Type(VK_RETURN);
   EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file bones.col is missing.|OK|warning");
   EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   const hb::gdi::Surface screen = run.ui().Screen();
   ExpectPageShown(screen, run.dir() / "parrots.col");
   ExpectTitle(screen, 34);
@@ -99,7 +99,7 @@ TEST(Startup, MissingFirstPagesAreNamedAndTheNextOneShows) {
 TEST(Startup, AllPagesMissingEndsTheProgram) {
   ProgramRun run({"bones.col", "duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col"});
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().Type(VK_RETURN);
   for (const char* name : {"bones.col", "duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col"})
     EXPECT_EQ(run.AnswerMessageBox(), std::string("Hueberry|The file ") + name + " is missing.|OK|warning");
