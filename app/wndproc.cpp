@@ -73,6 +73,22 @@ void ComposePageScreen(HWND hwnd, HDC hdc) {
   SetFocus(hwnd);
 }
 
+// The first page is found before anything of the page screen exists. The
+// search's message boxes run loops of their own, in which the intro must stay
+// (its window disabled, no buttons, no page screen enabling the window behind
+// the box) and in which a paint must not start the search a second time.
+void StartPageScreen(HWND hwnd) {
+  static bool searched = false;
+  if (searched) return;
+  searched = true;
+  if (!FindFirstPage()) return;
+  nScreenState = SCREEN_PAGE;
+  PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
+  if (iCurrentPage != 0) InvalidateRect(hWndMain, nullptr, FALSE);
+  hCurCursor = hEditCursor;
+  SetCursor(hCurCursor);
+}
+
 LRESULT OnPaint(HWND hwnd) {
   PAINTSTRUCT ps;
   BeginPaint(hwnd, &ps);
@@ -84,14 +100,7 @@ LRESULT OnPaint(HWND hwnd) {
   if (nScreenState != SCREEN_PAGE) PaintIntroScreen(ps.hdc);
   EndPaint(hwnd, &ps);
 
-  if (nScreenState == SCREEN_INTRO_DONE) {
-    nScreenState = SCREEN_PAGE;
-    PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
-    if (!FindFirstPage()) return 0;
-    if (iCurrentPage != 0) InvalidateRect(hWndMain, nullptr, FALSE);
-    hCurCursor = hEditCursor;
-    SetCursor(hCurCursor);
-  }
+  if (nScreenState == SCREEN_INTRO_DONE) StartPageScreen(hwnd);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 
 BITMAPFILEHEADER bmfPage;
 PAGEBITMAPINFO bmiPage;
+int32_t bPageLoaded;
 
 namespace {
 
@@ -123,12 +124,13 @@ int LoadPage(const char* path) {
   bmfPage = fileHeader;
   bmiPage = info;
   std::memcpy(lpDib, pixels.data(), pixels.size());
+  bPageLoaded = 1;
   return 1;
 }
 
 int SavePage(const char* path) {
   const DWORD pixelBytes = DWORD(bmiPage.bmiHeader.biWidth) * DWORD(bmiPage.bmiHeader.biHeight);
-  if (!lpDib || pixelBytes > PAGE_BUFFER_BYTES) return 0;
+  if (!bPageLoaded || !lpDib || pixelBytes > PAGE_BUFFER_BYTES) return 0;
 
   // The page goes to a new file beside the old one, which it replaces only
   // once it is whole: a crash or a full disk never leaves half a page.

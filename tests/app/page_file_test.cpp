@@ -11,8 +11,10 @@
 #include <functional>
 
 #include "app_support.h"
+#include "app/state.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
+#include "page/page_list.h"
 #include "page/palette.h"
 
 namespace {
@@ -88,9 +90,21 @@ class PageFile : public ::testing::Test {
     FreeLocked(lpDibClear);
     FreeLocked(lpDibPrint);
     lpDib = lpDibClear = lpDibPrint = nullptr;
+    const std::vector<std::string> boxes = answerer_.Boxes();
+    for (size_t i = expectedBoxes_; i < boxes.size(); ++i) ADD_FAILURE() << "unexpected message box: " << boxes[i];
+  }
+
+  // The boxes shown so far, which the test now expects.
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> boxes = answerer_.Boxes();
+    expectedBoxes_ = boxes.size();
+    return boxes;
   }
 
   hb::backend::HeadlessBackend& ui_ = apptest::InstallHeadless();
+  // Every box is answered, so that a fault fails the test instead of hanging it.
+  apptest::BoxAnswerer answerer_{ui_};
+  size_t expectedBoxes_ = 0;
   apptest::TempDir dir_;
 };
 
@@ -162,15 +176,15 @@ TEST_F(PageFile, EightBitPageShowsInItsOwnPalette) {
 }
 
 TEST_F(PageFile, MissingFileIsNamedAndChangesNothing) {
-  apptest::BoxAnswerer answerer(ui_);
   WriteFile("art.col", LineArt(660, 460, Frame));
   ASSERT_EQ(LoadPage("art.col"), 1);
   const PageSnapshot before = Snapshot();
 
   EXPECT_EQ(LoadPage("duck.col"), 0);
   EXPECT_EQ(Snapshot(), before);
-  ASSERT_EQ(answerer.Boxes().size(), 1u);
-  EXPECT_EQ(answerer.Boxes()[0], "Hueberry|The file duck.col is missing.|OK|warning");
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Hueberry|The file duck.col is missing.|OK|warning");
 }
 
 // Every way a file can pass the signature yet be outside the format.
@@ -205,7 +219,6 @@ const Malformed kMalformed[] = {
 };
 
 TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
-  apptest::BoxAnswerer answerer(ui_);
   WriteFile("art.col", LineArt(660, 460, Frame));
   ASSERT_EQ(LoadPage("art.col"), 1);
   const PageSnapshot before = Snapshot();
@@ -215,8 +228,9 @@ TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
     WriteFile("bad.col", c.make());
     EXPECT_EQ(LoadPage("bad.col"), 0) << c.name;
     EXPECT_EQ(Snapshot(), before) << c.name;
-    ASSERT_EQ(answerer.Boxes().size(), ++boxes) << c.name;
-    EXPECT_EQ(answerer.Boxes().back(), "Hueberry|This is not a Hueberry page.|OK|none") << c.name;
+    const std::vector<std::string> shown = Boxes();
+    ASSERT_EQ(shown.size(), ++boxes) << c.name;
+    EXPECT_EQ(shown.back(), "Hueberry|This is not a Hueberry page.|OK|none") << c.name;
   }
 }
 
@@ -237,7 +251,12 @@ TEST_F(PageFile, InterruptedSaveLeavesTheOldPage) {
       std::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
       rlimit limit{100000, 100000};
       setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(SavePage("page.col") == 0 ? 7 : 0);
+      // Only this thread lives on in the child: a box SavePage must never
+      // show finds its answer already waiting instead of hanging the test.
+      const size_t boxes = ui_.TraceCount("messagebox");
+      ui_.Type(VK_RETURN);
+      const int saved = SavePage("page.col");
+      _exit(ui_.TraceCount("messagebox") != boxes ? 9 : saved == 0 ? 7 : 0);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -252,6 +271,20 @@ TEST_F(PageFile, InterruptedSaveLeavesTheOldPage) {
   }
   ASSERT_EQ(LoadPage("page.col"), 1);
   EXPECT_EQ(lpDib[0], PAL_LINE);
+}
+
+// Before a page is loaded the page image holds nothing: writing it would put
+// an empty page over a page file, stepping would save one and load another.
+TEST_F(PageFile, NothingIsSavedOrSteppedBeforeAPageIsLoaded) {
+  WriteFile("bones.col", LineArt(660, 460, Frame));
+  WriteFile("duck.col", LineArt(660, 460, Frame));
+  const Bytes bones = ReadFile("bones.col");
+  EXPECT_EQ(SavePage("bones.col"), 0);
+  NextPage(nullptr);
+  PrevPage(nullptr);
+  EXPECT_TRUE(ReadFile("bones.col") == bones);
+  EXPECT_TRUE(ReadFile("duck.col") == bones);
+  EXPECT_EQ(iCurrentPage, 0);
 }
 
 TEST(PageRow, ExpandMonoRowWritesExactlyCountPixels) {

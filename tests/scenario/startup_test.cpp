@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "kernel/memory_faults.h"
@@ -95,6 +97,73 @@ TEST(Startup, MissingFirstPagesAreNamedAndTheNextOneShows) {
   ExpectTitle(screen, 34);
   EXPECT_EQ(run.MessageBoxes().size(), 2u);
 }
+
+using Folder = std::map<std::string, std::string>;
+
+Folder FolderContents(const std::filesystem::path& dir) {
+  Folder files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  return files;
+}
+
+// While the first page's message box is up nothing of the page screen exists
+// yet: whatever the child does meanwhile neither writes a page file nor loads
+// a page, and the search goes on from where it was. Every case runs a program
+// of its own.
+struct InputBehindTheBox {
+  const char* name;
+  void (*act)(hb::backend::HeadlessBackend&);
+};
+const InputBehindTheBox kInputsBehindTheBox[] = {
+    {"ClickOnQuit", [](hb::backend::HeadlessBackend& ui) { ui.Click(12 + 40, 12 + 20); }},
+    {"ClickOnDown", [](hb::backend::HeadlessBackend& ui) { ui.Click(480 + 25, 543 + 20); }},
+    {"ClickOnUp", [](hb::backend::HeadlessBackend& ui) { ui.Click(267 + 25, 543 + 20); }},
+    {"ClickOnThePage", [](hb::backend::HeadlessBackend& ui) { ui.Click(120, 120); }},
+    // A key reaches the window behind the box only once a click has made it the focus.
+    {"ClickThenPageDown", [](hb::backend::HeadlessBackend& ui) { ui.Click(120, 120); ui.Type(VK_NEXT); }},
+    {"ClickThenQ", [](hb::backend::HeadlessBackend& ui) { ui.Click(120, 120); ui.Type('Q'); }},
+};
+
+void PrintTo(const InputBehindTheBox& input, std::ostream* os) { *os << input.name; }
+
+class FirstPageRefused : public ::testing::TestWithParam<std::tuple<bool, InputBehindTheBox>> {};
+
+TEST_P(FirstPageRefused, InputBehindItsBoxChangesNoPageFile) {
+  const auto& [damaged, input] = GetParam();
+  ProgramRun run({"bones.col"});
+  if (damaged) {
+    std::ofstream file(run.dir() / "bones.col", std::ios::binary);
+    file << "CO" << std::string(98, '\0');
+  }
+  const Folder before = FolderContents(run.dir());
+  run.Start();
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().Type(VK_RETURN);
+  EXPECT_EQ(run.WaitMessageBox(), damaged ? "Hueberry|This is not a Hueberry page.|OK|none"
+                                          : "Hueberry|The file bones.col is missing.|OK|warning");
+  input.act(run.ui());
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(FolderContents(run.dir()) == before) << "a page file changed behind the box";
+
+  run.ui().Type(VK_RETURN);
+  ASSERT_TRUE(run.WaitIdle());
+  ASSERT_TRUE(run.Running());
+  const hb::gdi::Surface screen = run.ui().Screen();
+  ExpectPageShown(screen, run.dir() / "duck.col");
+  ExpectTitle(screen, 21);
+  EXPECT_TRUE(FolderContents(run.dir()) == before);
+  EXPECT_EQ(run.MessageBoxes().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, FirstPageRefused,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kInputsBehindTheBox)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Damaged" : "Missing") +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST(Startup, AllPagesMissingEndsTheProgram) {
   ProgramRun run({"bones.col", "duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col"});
