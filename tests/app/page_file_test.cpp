@@ -157,7 +157,7 @@ TEST_F(PageFile, SavedPageReadsBackByteIdentical) {
 
   std::memset(lpDib, 0, PAGE_BUFFER_BYTES);
   ASSERT_EQ(LoadPage("saved.col"), 1);
-  EXPECT_EQ(Snapshot(), saved);
+  EXPECT_TRUE(Snapshot() == saved);
 }
 
 TEST_F(PageFile, EightBitPageShowsInItsOwnPalette) {
@@ -181,7 +181,7 @@ TEST_F(PageFile, MissingFileIsNamedAndChangesNothing) {
   const PageSnapshot before = Snapshot();
 
   EXPECT_EQ(LoadPage("duck.col"), 0);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(Snapshot() == before);
   const std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Hueberry|The file duck.col is missing.|OK|warning");
@@ -208,8 +208,9 @@ const Malformed kMalformed[] = {
     {"zero height", [] { return Patched(LineArt(660, 460, Frame), 22, 0, 4); }},
     {"negative height", [] { return Patched(LineArt(660, 460, Frame), 22, uint32_t(-460), 4); }},
     {"row longer than the row buffer", [] { return LineArt(6700, 1, Frame); }},
-    {"more pixels than the buffer", [] { return Patched(LineArt(660, 460, Frame), 22, 461, 4); }},
-    {"8-bit width not a multiple of 4", [] { return Patched(SavedPage(660, 460, 0), 18, 659, 4); }},
+    // Complete files, each refused by its own check alone.
+    {"more pixels than the buffer", [] { return LineArt(660, 461, Frame); }},
+    {"8-bit width not a multiple of 4", [] { return SavedPage(658, 460, 0); }},
     {"8-bit image size not W x H", [] { return Patched(SavedPage(660, 460, 0), 34, 400000, 4); }},
     {"pixels beyond the end of the file",
      [] { Bytes b = SavedPage(660, 460, 0); b.resize(b.size() - 1); return b; }},
@@ -227,7 +228,7 @@ TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
   for (const Malformed& c : kMalformed) {
     WriteFile("bad.col", c.make());
     EXPECT_EQ(LoadPage("bad.col"), 0) << c.name;
-    EXPECT_EQ(Snapshot(), before) << c.name;
+    EXPECT_TRUE(Snapshot() == before) << c.name;
     const std::vector<std::string> shown = Boxes();
     ASSERT_EQ(shown.size(), ++boxes) << c.name;
     EXPECT_EQ(shown.back(), "Hueberry|This is not a Hueberry page.|OK|none") << c.name;
