@@ -207,10 +207,14 @@ const Malformed kMalformed[] = {
     {"4 bits a pixel", [] { return Patched(LineArt(660, 460, Frame), 28, 4, 2); }},
     {"zero height", [] { return Patched(LineArt(660, 460, Frame), 22, 0, 4); }},
     {"negative height", [] { return Patched(LineArt(660, 460, Frame), 22, uint32_t(-460), 4); }},
+    // Complete, well-formed files of another shape: the page buffers, the
+    // fill, the clear and printing all hold a 660 x 460 page.
     {"row longer than the row buffer", [] { return LineArt(6700, 1, Frame); }},
-    // Complete files, each refused by its own check alone.
     {"more pixels than the buffer", [] { return LineArt(660, 461, Frame); }},
     {"8-bit width not a multiple of 4", [] { return SavedPage(658, 460, 0); }},
+    {"line art of the page's pixel count, 4 x 75,900", [] { return LineArt(4, 75900, Frame); }},
+    {"8-bit page of the page's pixel count, 440 x 690", [] { return SavedPage(440, 690, 0); }},
+    {"smaller line art", [] { return LineArt(660, 459, Frame); }},
     {"8-bit image size not W x H", [] { return Patched(SavedPage(660, 460, 0), 34, 400000, 4); }},
     {"pixels beyond the end of the file",
      [] { Bytes b = SavedPage(660, 460, 0); b.resize(b.size() - 1); return b; }},
@@ -230,8 +234,11 @@ TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
     EXPECT_EQ(LoadPage("bad.col"), 0) << c.name;
     EXPECT_TRUE(Snapshot() == before) << c.name;
     const std::vector<std::string> shown = Boxes();
-    ASSERT_EQ(shown.size(), ++boxes) << c.name;
-    EXPECT_EQ(shown.back(), "Hueberry|This is not a Hueberry page.|OK|none") << c.name;
+    EXPECT_EQ(shown.size(), ++boxes) << c.name;
+    if (shown.size() == boxes) {
+      EXPECT_EQ(shown.back(), "Hueberry|This is not a Hueberry page.|OK|none") << c.name;
+    }
+    boxes = shown.size();
   }
 }
 
