@@ -138,15 +138,24 @@ int SavePage(const char* path) {
   if (!bPageLoaded || !lpDib || pixelBytes > PAGE_BUFFER_BYTES) return 0;
 
   // The page goes to a new file beside the old one, which it replaces only
-  // once it is whole: a crash or a full disk never leaves half a page.
+  // once it is whole and on the disk: a crash, a full disk or a power cut
+  // leaves the old page or the new one, never half a page.
   const std::string fresh = std::string(path) + ".new";
   HFILE file = _lcreat(fresh.c_str(), 0);
   if (file == HFILE_ERROR) return 0;
   bool written = _lwrite(file, reinterpret_cast<LPCSTR>(&bmfPage), sizeof bmfPage) == sizeof bmfPage &&
                  _lwrite(file, reinterpret_cast<LPCSTR>(&bmiPage), sizeof bmiPage) == sizeof bmiPage &&
-                 _lwrite(file, reinterpret_cast<LPCSTR>(lpDib), pixelBytes) == pixelBytes;
+                 _lwrite(file, reinterpret_cast<LPCSTR>(lpDib), pixelBytes) == pixelBytes &&
+                 FlushFileBuffers(reinterpret_cast<HANDLE>(INT_PTR(file)));
   written = _lclose(file) != HFILE_ERROR && written;
-  if (!written || !MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!written) {
+    DeleteFileA(fresh.c_str());
+    return 0;
+  }
+  if (!MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // The move may have failed only in flushing the folder after the page
+    // was replaced; then the page is in its file, which is what counts.
+    if (GetFileAttributesA(fresh.c_str()) == INVALID_FILE_ATTRIBUTES) return 1;
     DeleteFileA(fresh.c_str());
     return 0;
   }

@@ -2,11 +2,17 @@
 // refusing whatever is outside the format without touching memory beyond the
 // page buffer (this suite also runs under AddressSanitizer).
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
@@ -242,6 +248,40 @@ TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
   }
 }
 
+// The exit status of a child process that runs SavePage("page.col") after
+// `prepare`: 0 saved, 7 reported failure, 9 showed a message box.
+int SaveInChild(hb::backend::HeadlessBackend& ui, const std::function<void()>& prepare) {
+  const pid_t child = fork();
+  if (child == 0) {
+    prepare();
+    // Only this thread lives on in the child: a box SavePage must never
+    // show finds its answer already waiting instead of hanging the test.
+    const size_t boxes = ui.TraceCount("messagebox");
+    ui.Type(VK_RETURN);
+    const int saved = SavePage("page.col");
+    _exit(ui.TraceCount("messagebox") != boxes ? 9 : saved == 0 ? 7 : 0);
+  }
+  int status = -1;
+  if (child > 0) waitpid(child, &status, 0);
+  return status;
+}
+
+// Every flush of a file to the disk fails from now on, as on a failing disk.
+void FailEveryFlush() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+  };
+  sock_fprog program{sizeof filter / sizeof filter[0], filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    _exit(5);
+}
+
+bool Exited(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
 // A save that dies half way, or fails for lack of room, leaves the page file
 // as it was: the new page goes to a file of its own first.
 TEST_F(PageFile, InterruptedSaveLeavesTheOldPage) {
@@ -251,34 +291,59 @@ TEST_F(PageFile, InterruptedSaveLeavesTheOldPage) {
   lpDib[0] = 99;
 
   for (bool crash : {true, false}) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = SaveInChild(ui_, [crash] {
       // The file size limit cuts the write short: with SIGXFSZ at its default
       // the process dies mid-write, as in a crash; ignored, the disk seems full.
       std::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
       rlimit limit{100000, 100000};
       setrlimit(RLIMIT_FSIZE, &limit);
-      // Only this thread lives on in the child: a box SavePage must never
-      // show finds its answer already waiting instead of hanging the test.
-      const size_t boxes = ui_.TraceCount("messagebox");
-      ui_.Type(VK_RETURN);
-      const int saved = SavePage("page.col");
-      _exit(ui_.TraceCount("messagebox") != boxes ? 9 : saved == 0 ? 7 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    });
     if (crash) {
       EXPECT_TRUE(WIFSIGNALED(status));
     } else {
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 7) << "the failed save must report failure";
+      EXPECT_TRUE(Exited(status, 7)) << "the failed save must report failure; status " << status;
       EXPECT_FALSE(std::filesystem::exists("page.col.new"));
     }
-    EXPECT_EQ(ReadFile("page.col"), original);
+    EXPECT_TRUE(ReadFile("page.col") == original);
   }
   ASSERT_EQ(LoadPage("page.col"), 1);
   EXPECT_EQ(lpDib[0], PAL_LINE);
+}
+
+// A power cut must find the old page or the whole new one: the new file is on
+// the disk before its name replaces the page, so when it cannot be flushed
+// the page stays as it was.
+TEST_F(PageFile, ANewPageTheDiskCannotFlushNeverReplacesTheOld) {
+  WriteFile("page.col", LineArt(660, 460, Frame));
+  ASSERT_EQ(LoadPage("page.col"), 1);
+  const Bytes original = ReadFile("page.col");
+  lpDib[0] = 99;
+
+  const int status = SaveInChild(ui_, FailEveryFlush);
+  EXPECT_TRUE(Exited(status, 7)) << "status " << status;
+  EXPECT_TRUE(ReadFile("page.col") == original);
+  EXPECT_FALSE(std::filesystem::exists("page.col.new"));
+}
+
+// Once the new page has replaced the old one, a folder that cannot be flushed
+// afterwards does not make the save a failure: the page is in its file.
+TEST_F(PageFile, AFolderThatCannotBeFlushedAfterTheReplaceIsNoFailedSave) {
+  WriteFile("page.col", LineArt(660, 460, Frame));
+  ASSERT_EQ(LoadPage("page.col"), 1);
+  lpDib[0] = 99;
+
+  const int status = SaveInChild(ui_, [] {
+    // A folder its owner may write and enter but not read cannot be opened
+    // to be flushed. Root reads anything, so the child becomes nobody.
+    if (geteuid() == 0 && (chown(".", 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(5);
+    if (chmod(".", 0300) != 0) _exit(5);
+  });
+  chmod(".", 0700);
+  EXPECT_TRUE(Exited(status, 0)) << "status " << status;
+  const Bytes saved = ReadFile("page.col");
+  ASSERT_EQ(saved.size(), 304678u);
+  EXPECT_EQ(saved[1078], 99);
+  EXPECT_FALSE(std::filesystem::exists("page.col.new"));
 }
 
 // Before a page is loaded the page image holds nothing: writing it would put
