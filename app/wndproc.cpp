@@ -18,6 +18,15 @@
 
 namespace {
 
+// How many calls of MainWndProc are on the stack. More than one means that
+// code further up is still at work: a loop of its own (a message box, a
+// dialog, the fill) or a chain of sent messages.
+int nProcDepth;
+// An ending asked for while code further up was at work, carried out by the
+// main loop once that code has returned.
+bool bClosePending;
+bool bDestroyPending;
+
 // Keyboard and mouse messages that reached the main window while it was busy.
 void DropQueuedInput() {
   MSG msg;
@@ -35,7 +44,7 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (id) {
     case IDC_QUIT:
       MidiManager.StopMusic();
-      SavePage(PageFiles[iCurrentPage]);
+      SavePageOnEnding();
       PostMessageA(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case IDC_PRINT:
@@ -104,13 +113,26 @@ LRESULT OnPaint(HWND hwnd) {
   return 0;
 }
 
-}  // namespace
+// The window goes only from the main loop: destroying it frees the page
+// buffers, which code further up the stack may still be using.
+LRESULT OnClose(HWND hwnd) {
+  if (nProcDepth > 1) {
+    bClosePending = true;
+    return 0;
+  }
+  // Whatever ends the program, the page being colored is kept.
+  SavePageOnEnding();
+  RunDialog(hwnd, 3, EndingDlgProc, 0);
+  DestroyWindow(hwnd);
+  return 0;
+}
 
-LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
       return OnCreate(hwnd);
     case WM_DESTROY:
+      SavePageOnEnding();
       return AppShutdown(hWndMain);
     case WM_SETFOCUS:
       SetCursor(hCurCursor);
@@ -120,9 +142,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_PAINT:
       return OnPaint(hwnd);
     case WM_CLOSE:
-      RunDialog(hwnd, 3, EndingDlgProc, 0);
-      DestroyWindow(hwnd);
-      return 0;
+      return OnClose(hwnd);
     case WM_ACTIVATEAPP:
       WriteLog("WM_ACTIVATEAPP HWnd %i", int(reinterpret_cast<intptr_t>(hwnd)));
       MidiManager.ActivateApp(wParam, hwnd);
@@ -153,9 +173,37 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case UM_CREATEINTROBUTTON:
       return CreateIntroButton(hwnd);
     case UM_ASSERTQUIT:
-      DestroyWindow(hwnd);
+      // Only wakes the main loop, which destroys the window.
       return 0;
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ++nProcDepth;
+  const LRESULT result = Dispatch(hwnd, msg, wParam, lParam);
+  --nProcDepth;
+  return result;
+}
+
+void DestroyFromMainLoop() {
+  bDestroyPending = true;
+  if (hWndMain) PostMessageA(hWndMain, UM_ASSERTQUIT, 0, 0);
+}
+
+void CarryOutPendingEnding() {
+  if (!IsWindow(hWndMain)) {
+    bClosePending = bDestroyPending = false;
+    return;
+  }
+  if (bDestroyPending) {
+    bDestroyPending = bClosePending = false;
+    DestroyWindow(hWndMain);
+  } else if (bClosePending) {
+    bClosePending = false;
+    SendMessageA(hWndMain, WM_CLOSE, 0, 0);
   }
 }

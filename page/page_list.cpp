@@ -55,6 +55,13 @@ int FindFirstPage() {
   return 1;
 }
 
+int SavePageOnEnding() {
+  static bool saved = false;
+  if (saved || !bPageLoaded) return 0;
+  saved = true;
+  return SavePage(PageFiles[iCurrentPage]);
+}
+
 int NextPage(HWND hwnd) { return StepPage(hwnd, +1); }
 int PrevPage(HWND hwnd) { return StepPage(hwnd, -1); }
 

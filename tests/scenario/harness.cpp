@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -216,17 +217,25 @@ void ProgramRun::HookMainWindow() {
 
 void ProgramRun::OnProgramThread(const std::function<void()>& fn) {
   HookMainWindow();
-  std::promise<void> done;
-  std::future<void> ran = done.get_future();
-  Hook().run = [&] {
+  // Shared with the program's thread, which may still be inside `fn` (in a
+  // loop of its own) when this returns.
+  auto started = std::make_shared<std::atomic<bool>>(false);
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  Hook().run = [fn, started, done] {
+    started->store(true);
     fn();
-    done.set_value();
+    done->store(true);
   };
   PostMessageA(hWndMain, kRunMessage, 0, 0);
-  if (ran.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-    ADD_FAILURE() << "the program did not take the call";
-    std::cerr.flush();
-    std::_Exit(1);
+  // Done, or waiting for input inside `fn`: a message box, for instance.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done->load() && !(started->load() && ui_->WaitIdle(20))) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the program did not take the call";
+      std::cerr.flush();
+      std::_Exit(1);
+    }
+    if (!started->load()) std::this_thread::yield();
   }
   ui_->WaitIdle();
 }

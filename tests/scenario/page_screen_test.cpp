@@ -2,9 +2,13 @@
 // the keyboard shortcuts and the cursor.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 
+#include "app/diagnostics.h"
 #include "app/state.h"
+#include "page/buffers.h"
 #include "page/page_list.h"
 #include "scenario/harness.h"
 
@@ -117,12 +121,95 @@ TEST(PageScreen, PageChangeRedrawsOnlyThePageAndTheTitle) {
   EXPECT_TRUE(TitleShown(run, 1));
 }
 
+// A pixel of the page that the delivered line art never has: a change the
+// program can only keep by saving the page.
+constexpr size_t kColoredPixel = 230 * 660 + 330;
+constexpr BYTE kColor = 42;
+
+void ColorAPixel(ProgramRun& run) {
+  run.OnProgramThread([] { lpDib[kColoredPixel] = kColor; });
+}
+
+bool SavedWithTheColoredPixel(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return SavedAsEightBitPage(file) && BYTE(b[1078 + kColoredPixel]) == kColor;
+}
+
 TEST(PageScreen, QuitSavesThePageAndEnds) {
   ProgramRun run;
   run.StartToPageScreen();
+  ColorAPixel(run);
   run.ui().Type('Q');
   EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "bones.col"));
+  EXPECT_TRUE(SavedWithTheColoredPixel(run.dir() / "bones.col"));
+}
+
+// However the program is ended, the page being colored is in its file.
+enum class Ending { AltF4, DesktopClose, Sigterm };
+
+class EveryEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(EveryEnding, SavesTheColoredPage) {
+  ProgramRun run;
+  if (GetParam() == Ending::Sigterm) run.TakeSignals();
+  run.StartToPageScreen();
+  ColorAPixel(run);
+  switch (GetParam()) {
+    case Ending::AltF4: run.ui().Type(VK_F4, hb::backend::kModAlt); break;
+    case Ending::DesktopClose: run.ui().RequestQuit(); break;
+    case Ending::Sigterm: kill(getpid(), SIGTERM); break;
+  }
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(SavedWithTheColoredPixel(run.dir() / "bones.col"));
+}
+
+std::string EndingName(const ::testing::TestParamInfo<Ending>& ending) {
+  static const char* const kNames[] = {"AltF4", "DesktopClose", "Sigterm"};
+  return kNames[int(ending.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(PageScreen, EveryEnding,
+                         ::testing::Values(Ending::AltF4, Ending::DesktopClose, Ending::Sigterm), EndingName);
+
+TEST(PageScreen, ClosedOnTheIntroWritesNoPage) {
+  ProgramRun run;
+  auto contents = [&] {
+    std::ifstream in(run.dir() / "bones.col", std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const std::string before = contents();
+  run.Start();
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().RequestQuit();
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(contents() == before);
+}
+
+// Cancel in the assertion box ends the program, but only once the code at
+// work under it is done: here a page step whose message box is still up,
+// which goes on with the page buffers when its box is answered.
+TEST(PageScreen, AssertionCancelEndsOnlyOnceTheCodeAtWorkIsDone) {
+  ProgramRun run({"duck.col"});
+  run.StartToPageScreen();
+  run.ui().Type(VK_DOWN);
+  EXPECT_EQ(run.WaitMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
+  run.OnProgramThread([] { AssertBox("lpDib", "Test", 1); });
+  EXPECT_EQ(run.AnswerMessageBox(VK_ESCAPE),
+            "ASSERTION FAILURE|at line 1 in file Test: \"lpDib\": OK to continue.|OK,Cancel|error");
+  ASSERT_TRUE(run.WaitIdle());
+  ASSERT_TRUE(run.Running());
+  EXPECT_EQ(run.ui().TraceCount("messagebox-answer"), 1u) << "the page step's box is still up";
+
+  run.ui().WatchRegion(330, 561, 140, 10);
+  run.ui().Type(VK_RETURN);
+  EXPECT_EQ(run.ExitCode(), 0);
+  const ResourceBitmap titles("Titles");
+  bool parrotsShown = false;
+  for (const hb::gdi::Surface& frame : run.ui().WatchedFrames())
+    parrotsShown = parrotsShown || ShowsBitmap(frame, 0, 0, 140, 10, titles, 0, 10 * PageTitleRows[2]);
+  EXPECT_TRUE(parrotsShown) << "the step went on to the next page before the end";
+  EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "parrots.col")) << "the page is saved on the way out";
 }
 
 TEST(PageScreen, ButtonsShowTheirFacesAndTheSelection) {
