@@ -44,6 +44,45 @@ void ExpectTitle(const hb::gdi::Surface& screen, int titleRow) {
       << "title band " << titleRow;
 }
 
+// Every pixel of the intro but the OK button's comes from the picture drawn
+// there: the title picture and the credit strip over the panel, the panel,
+// its shadow one tile right of and below it, and the pattern everywhere else.
+void ExpectIntroShown(const hb::gdi::Surface& intro) {
+  const ResourceBitmap dots("DotPattern"), shadow("DotPatternShadow"), panel("IntroBackGrd"),
+      title("IntroScr"), credit("CopyRight");
+  ASSERT_EQ(intro.width, 800);
+  ASSERT_EQ(panel.width(), 360);
+  ASSERT_EQ(title.width(), 332);
+  ASSERT_EQ(title.height(), 212);
+  ASSERT_EQ(credit.width(), 320);
+  ASSERT_EQ(credit.height(), 55);
+  auto in = [](int x, int y, int left, int top, int w, int h) {
+    return x >= left && x < left + w && y >= top && y < top + h;
+  };
+  int wrong[5] = {};
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (in(x, y, 344, 420, 96, 46)) continue;  // the OK button
+      int part;
+      uint32_t expected;
+      if (in(x, y, 230, 134, 332, 212)) {
+        part = 0, expected = title.At(x - 230, y - 134);
+      } else if (in(x, y, 235, 354, 320, 55)) {
+        part = 1, expected = credit.At(x - 235, y - 354);
+      } else if (in(x, y, 216, 120, 360, 360)) {
+        part = 2, expected = panel.At(x - 216, y - 120);
+      } else if (in(x, y, 576, 128, 8, 360) || in(x, y, 224, 480, 352, 8)) {
+        part = 3, expected = shadow.At(x % 8, y % 8);
+      } else {
+        part = 4, expected = dots.At(x % 8, y % 8);
+      }
+      wrong[part] += Pixel(intro, x, y) != expected;
+    }
+  }
+  const char* names[5] = {"title picture", "credit strip", "panel", "shadow", "pattern"};
+  for (int part = 0; part < 5; ++part) EXPECT_EQ(wrong[part], 0) << "pixels of the " << names[part];
+}
+
 TEST(Startup, IntroThenEnterShowsThePageScreen) {
   ProgramRun run;
   run.Start();
@@ -51,12 +90,7 @@ TEST(Startup, IntroThenEnterShowsThePageScreen) {
   hb::gdi::Surface intro = run.ui().Screen();
   run.SaveScreen("startup-intro");
   ASSERT_EQ(intro.width, 800);
-  const ResourceBitmap dots("DotPattern");
-  EXPECT_TRUE(ShowsBitmap(intro, 0, 0, 8, 8, dots));
-  EXPECT_TRUE(ShowsBitmap(intro, 576, 120, 8, 8, dots)) << "above the shadow is plain pattern";
-  EXPECT_TRUE(ShowsBitmap(intro, 576, 128, 8, 8, ResourceBitmap("DotPatternShadow")));
-  EXPECT_TRUE(ShowsBitmap(intro, 216, 120, 360, 360, ResourceBitmap("IntroBackGrd")) ||
-              ShowsBitmap(intro, 216, 120, 14, 14, ResourceBitmap("IntroBackGrd")));
+  ExpectIntroShown(intro);
   EXPECT_FALSE(run.ui().CursorIsPicture()) << "the arrow shows on the intro";
 
   run.ui().Type(VK_RETURN);
@@ -158,12 +192,13 @@ TEST_P(FirstPageRefused, InputBehindItsBoxChangesNoPageFile) {
   EXPECT_EQ(run.MessageBoxes().size(), 1u);
 }
 
+std::string FirstPageCaseName(const ::testing::TestParamInfo<FirstPageRefused::ParamType>& c) {
+  return std::string(std::get<0>(c.param) ? "Damaged" : "Missing") + std::get<1>(c.param).name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Startup, FirstPageRefused,
                          ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kInputsBehindTheBox)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param) ? "Damaged" : "Missing") +
-                                  std::get<1>(info.param).name;
-                         });
+                         FirstPageCaseName);
 
 TEST(Startup, AllPagesMissingEndsTheProgram) {
   ProgramRun run({"bones.col", "duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col"});
