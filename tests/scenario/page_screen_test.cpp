@@ -250,6 +250,36 @@ TEST(PageScreen, ButtonsShowTheirFacesAndTheSelection) {
   run.SaveScreen("page-screen-group-7");
 }
 
+// The color slots, down the left bar, along the bottom on both sides of Up
+// and Down, and up the right bar.
+constexpr POINT kSlots[28] = {
+    {12, 84},   {12, 135},  {12, 186},  {12, 237},  {12, 288},  {12, 339},  {12, 390},
+    {12, 441},  {12, 492},  {12, 543},  {62, 543},  {114, 543}, {165, 543}, {216, 543},
+    {539, 543}, {590, 543}, {641, 543}, {692, 543}, {743, 543}, {743, 492}, {743, 441},
+    {743, 390}, {743, 339}, {743, 288}, {743, 237}, {743, 186}, {743, 135}, {743, 84}};
+
+TEST(PageScreen, EverySlotShowsItsColorAndAClickMovesTheSelectionToIt) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  std::vector<ResourceBitmap> faces;  // group 1 is selected at start
+  for (int c = 0; c < 28; ++c) faces.emplace_back(("#" + std::to_string(129 + c)).c_str());
+  auto expectSelected = [&](int selected) {
+    const hb::gdi::Surface s = run.ui().Screen();
+    for (int c = 0; c < 28; ++c)
+      EXPECT_TRUE(ShowsBitmap(s, kSlots[c].x, kSlots[c].y, 45, 45, faces[size_t(c)], 0, c == selected ? 45 : 0))
+          << "slot " << c << ", slot " << selected << " selected";
+  };
+  expectSelected(0);
+  // Every slot once, the first one last, so that the selection always moves.
+  for (int step = 1; step <= 28; ++step) {
+    const int c = step % 28;
+    run.ui().Click(kSlots[c].x + 22, kSlots[c].y + 22);
+    run.ui().MoveMouse(400, 300);  // the main window takes the focus back
+    ASSERT_TRUE(run.WaitIdle());
+    expectSelected(c);
+  }
+}
+
 TEST(PageScreen, CommandButtonIsDownOnlyWhileThePointerIsOnIt) {
   ProgramRun run;
   run.StartToPageScreen();
@@ -275,7 +305,8 @@ struct ShortcutCase {
 TEST(PageScreen, ShortcutsFlashTheirButtons) {
   const ShortcutCase cases[] = {
       {'C', 0, kClear, "ClearBtnDn"},      {'C', hb::backend::kModShift, kClear, "ClearBtnDn"},
-      {'I', 0, kInfo, "InfoBtnDn"},        {'P', hb::backend::kModShift, kPrint, "PrintBtnDn"},
+      {'I', 0, kInfo, "InfoBtnDn"},        {'I', hb::backend::kModShift, kInfo, "InfoBtnDn"},
+      {'P', 0, kPrint, "PrintBtnDn"},      {'P', hb::backend::kModShift, kPrint, "PrintBtnDn"},
       {VK_DOWN, 0, kDown, "DownBtnDn"},    {VK_NEXT, 0, kDown, "DownBtnDn"},
       {VK_UP, 0, kUp, "UpBtnDn"},          {VK_PRIOR, 0, kUp, "UpBtnDn"},
   };
@@ -283,7 +314,7 @@ TEST(PageScreen, ShortcutsFlashTheirButtons) {
   run.StartToPageScreen();
   for (const ShortcutCase& c : cases) {
     EXPECT_TRUE(ShownMeanwhile(run, c.button, c.downFace, [&] { run.ui().Type(c.vk, c.mods); }))
-        << c.downFace << " for key " << c.vk;
+        << c.downFace << " for key " << c.vk << (c.mods ? " with Shift" : "");
   }
   EXPECT_TRUE(run.Running());
 }
@@ -299,12 +330,19 @@ TEST(PageScreen, HeldArrowRepeatsOneStepPerRepeat) {
   EXPECT_TRUE(TitleShown(run, 3));
 }
 
-TEST(PageScreen, QuitShortcutFlashesAndEnds) {
+class QuitShortcut : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(QuitShortcut, FlashesAndEnds) {
   ProgramRun run;
   run.StartToPageScreen();
-  EXPECT_TRUE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('Q', hb::backend::kModShift); }));
+  EXPECT_TRUE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('Q', GetParam()); }));
   EXPECT_EQ(run.ExitCode(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(PageScreen, QuitShortcut, ::testing::Values(uint16_t(0), uint16_t(hb::backend::kModShift)),
+                         [](const ::testing::TestParamInfo<uint16_t>& c) {
+                           return std::string(c.param ? "UpperCase" : "LowerCase");
+                         });
 
 TEST(PageScreen, WhileBusyArrowsFlashButDoNothingAndLettersDoNothing) {
   ProgramRun run;
@@ -316,6 +354,28 @@ TEST(PageScreen, WhileBusyArrowsFlashButDoNothingAndLettersDoNothing) {
   EXPECT_FALSE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('q'); }));
   EXPECT_TRUE(run.Running());
   bBusy = 0;
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 1));
+}
+
+// What the child does while the page screen is being drawn is not kept for
+// afterwards: the key and the pointer move that arrive meanwhile are dropped.
+TEST(PageScreen, InputArrivingWhileThePageScreenIsDrawnIsDropped) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.ui().MoveMouse(400, 300);
+  ASSERT_TRUE(run.WaitIdle());
+  ASSERT_TRUE(run.ui().CursorIsPicture());
+  run.BeforeNextMessage(WM_PAINT, [&run] {
+    run.ui().Type(VK_DOWN);
+    run.ui().MoveMouse(63, 300);  // the frame, between the slots and the page
+  });
+  run.OnProgramThread([] { InvalidateRect(hWndMain, nullptr, FALSE); });
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 0)) << "the page did not change";
+  EXPECT_TRUE(run.ui().CursorIsPicture()) << "the cursor was not chosen for the frame";
+  // The next input is the child's again.
   run.ui().Type(VK_DOWN);
   ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(TitleShown(run, 1));
