@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/state.h"
+#include "app/wndproc.h"
 
 int32_t bLogEnabled;
 int32_t dwLogStart;
@@ -38,7 +39,7 @@ void AssertBox(const char* expr, const char* file, unsigned line) {
   std::snprintf(text, sizeof text, "at line %u in file %s: \"%s\": OK to continue.", line, file, expr);
   MessageBeep(0);
   int answer = MessageBoxA(hWndMain, text, "ASSERTION FAILURE", MB_OKCANCEL | MB_ICONERROR | MB_TASKMODAL);
-  // Destroying the window here would free what the caller is still using; the
-  // main window procedure destroys it when the caller is done.
-  if (answer != IDOK && hWndMain) PostMessageA(hWndMain, UM_ASSERTQUIT, 0, 0);
+  // Destroying the window here would free what the caller, or code further up
+  // the stack, is still using; the main loop destroys it once they are done.
+  if (answer != IDOK && hWndMain) DestroyFromMainLoop();
 }

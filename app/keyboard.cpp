@@ -74,6 +74,8 @@ LRESULT OnMouseMove(LPARAM lParam) {
 
 void WaitTicks(DWORD ms) {
   const DWORD start = GetTickCount();
+  // The time passed, not the time reached, so that the count wrapping round
+  // after 49.7 days neither ends the wait early nor makes it endless.
   // Sleeping a little between reads costs nothing in accuracy at 64 ticks a second.
-  while (GetTickCount() < start + ms) Sleep(1);
+  while (GetTickCount() - start < ms) Sleep(1);
 }

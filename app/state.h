@@ -29,7 +29,7 @@ enum : int {
 enum : UINT {
   UM_CREATEBUTTONS = WM_USER + 1000,
   UM_CREATEINTROBUTTON = WM_USER + 1002,
-  // Ends the program after a failed internal check, once its caller has returned.
+  // Wakes the main loop to end the program after a failed internal check.
   UM_ASSERTQUIT = WM_USER + 1004,
 };
 

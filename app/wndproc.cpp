@@ -18,6 +18,15 @@
 
 namespace {
 
+// How many calls of MainWndProc are on the stack. More than one means that
+// code further up is still at work: a loop of its own (a message box, a
+// dialog, the fill) or a chain of sent messages.
+int nProcDepth;
+// An ending asked for while code further up was at work, carried out by the
+// main loop once that code has returned.
+bool bClosePending;
+bool bDestroyPending;
+
 // Keyboard and mouse messages that reached the main window while it was busy.
 void DropQueuedInput() {
   MSG msg;
@@ -35,7 +44,7 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (id) {
     case IDC_QUIT:
       MidiManager.StopMusic();
-      SavePage(PageFiles[iCurrentPage]);
+      SavePageOnEnding();
       PostMessageA(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case IDC_PRINT:
@@ -73,6 +82,22 @@ void ComposePageScreen(HWND hwnd, HDC hdc) {
   SetFocus(hwnd);
 }
 
+// The first page is found before anything of the page screen exists. The
+// search's message boxes run loops of their own, in which the intro must stay
+// (its window disabled, no buttons, no page screen enabling the window behind
+// the box) and in which a paint must not start the search a second time.
+void StartPageScreen(HWND hwnd) {
+  static bool searched = false;
+  if (searched) return;
+  searched = true;
+  if (!FindFirstPage()) return;
+  nScreenState = SCREEN_PAGE;
+  PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
+  if (iCurrentPage != 0) InvalidateRect(hWndMain, nullptr, FALSE);
+  hCurCursor = hEditCursor;
+  SetCursor(hCurCursor);
+}
+
 LRESULT OnPaint(HWND hwnd) {
   PAINTSTRUCT ps;
   BeginPaint(hwnd, &ps);
@@ -84,24 +109,30 @@ LRESULT OnPaint(HWND hwnd) {
   if (nScreenState != SCREEN_PAGE) PaintIntroScreen(ps.hdc);
   EndPaint(hwnd, &ps);
 
-  if (nScreenState == SCREEN_INTRO_DONE) {
-    nScreenState = SCREEN_PAGE;
-    PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
-    if (!FindFirstPage()) return 0;
-    if (iCurrentPage != 0) InvalidateRect(hWndMain, nullptr, FALSE);
-    hCurCursor = hEditCursor;
-    SetCursor(hCurCursor);
-  }
+  if (nScreenState == SCREEN_INTRO_DONE) StartPageScreen(hwnd);
   return 0;
 }
 
-}  // namespace
+// The window goes only from the main loop: destroying it frees the page
+// buffers, which code further up the stack may still be using.
+LRESULT OnClose(HWND hwnd) {
+  if (nProcDepth > 1) {
+    bClosePending = true;
+    return 0;
+  }
+  // Whatever ends the program, the page being colored is kept.
+  SavePageOnEnding();
+  RunDialog(hwnd, 3, EndingDlgProc, 0);
+  DestroyWindow(hwnd);
+  return 0;
+}
 
-LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
       return OnCreate(hwnd);
     case WM_DESTROY:
+      SavePageOnEnding();
       return AppShutdown(hWndMain);
     case WM_SETFOCUS:
       SetCursor(hCurCursor);
@@ -111,9 +142,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_PAINT:
       return OnPaint(hwnd);
     case WM_CLOSE:
-      RunDialog(hwnd, 3, EndingDlgProc, 0);
-      DestroyWindow(hwnd);
-      return 0;
+      return OnClose(hwnd);
     case WM_ACTIVATEAPP:
       WriteLog("WM_ACTIVATEAPP HWnd %i", int(reinterpret_cast<intptr_t>(hwnd)));
       MidiManager.ActivateApp(wParam, hwnd);
@@ -144,9 +173,37 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case UM_CREATEINTROBUTTON:
       return CreateIntroButton(hwnd);
     case UM_ASSERTQUIT:
-      DestroyWindow(hwnd);
+      // Only wakes the main loop, which destroys the window.
       return 0;
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ++nProcDepth;
+  const LRESULT result = Dispatch(hwnd, msg, wParam, lParam);
+  --nProcDepth;
+  return result;
+}
+
+void DestroyFromMainLoop() {
+  bDestroyPending = true;
+  if (hWndMain) PostMessageA(hWndMain, UM_ASSERTQUIT, 0, 0);
+}
+
+void CarryOutPendingEnding() {
+  if (!IsWindow(hWndMain)) {
+    bClosePending = bDestroyPending = false;
+    return;
+  }
+  if (bDestroyPending) {
+    bDestroyPending = bClosePending = false;
+    DestroyWindow(hWndMain);
+  } else if (bClosePending) {
+    bClosePending = false;
+    SendMessageA(hWndMain, WM_CLOSE, 0, 0);
   }
 }

@@ -12,6 +12,7 @@
 
 BITMAPFILEHEADER bmfPage;
 PAGEBITMAPINFO bmiPage;
+int32_t bPageLoaded;
 
 namespace {
 
@@ -32,25 +33,30 @@ bool ReadAll(HFILE file, void* to, DWORD bytes) {
   return _lread(file, to, bytes) == bytes;
 }
 
-// Everything the header promises must fit the format, the page buffer and the
-// file itself, so that nothing later reads or writes past a buffer.
+// The one page shape fits every buffer that holds a page or a row of it, and
+// its 8-bit rows need no padding.
+static_assert(DWORD(PAGE_WIDTH) * PAGE_HEIGHT == PAGE_BUFFER_BYTES);
+static_assert((PAGE_WIDTH + 31) / 32 * 4 <= MONO_ROW_BUFFER);
+static_assert(PAGE_WIDTH % 4 == 0);
+
+// Everything the header promises must fit the format, and the file must hold
+// it. Only a 660 x 460 page is a page: the page buffers, the print image, the
+// frame and the animations are all made for that shape.
 bool FitsFormat(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info, LONG fileSize) {
-  if (info.biSize != INFO_HEADER_BYTES || info.biWidth <= 0 || info.biHeight <= 0) return false;
-  const uint64_t w = uint64_t(info.biWidth), h = uint64_t(info.biHeight);
-  if (w * h > PAGE_BUFFER_BYTES) return false;
-  uint64_t pixelBytes;
+  if (info.biSize != INFO_HEADER_BYTES) return false;
+  if (info.biWidth != PAGE_WIDTH || info.biHeight != PAGE_HEIGHT) return false;
+  const int64_t w = info.biWidth, h = info.biHeight;
+  int64_t pixelBytes;
   if (info.biBitCount == 1) {
-    const uint64_t rowBytes = (w + 31) / 32 * 4;
-    if (rowBytes > MONO_ROW_BUFFER) return false;
-    pixelBytes = rowBytes * h;
+    pixelBytes = (w + 31) / 32 * 4 * h;
   } else if (info.biBitCount == 8) {
-    if (w % 4 != 0 || info.biSizeImage != w * h) return false;
+    if (int64_t(info.biSizeImage) != w * h) return false;
     pixelBytes = w * h;
   } else {
     return false;
   }
   if (file.bfOffBits < FILE_HEADER_BYTES + INFO_HEADER_BYTES) return false;
-  return uint64_t(file.bfOffBits) + pixelBytes <= uint64_t(fileSize);
+  return int64_t(file.bfOffBits) + pixelBytes <= int64_t(fileSize);
 }
 
 }  // namespace
@@ -123,23 +129,33 @@ int LoadPage(const char* path) {
   bmfPage = fileHeader;
   bmiPage = info;
   std::memcpy(lpDib, pixels.data(), pixels.size());
+  bPageLoaded = 1;
   return 1;
 }
 
 int SavePage(const char* path) {
   const DWORD pixelBytes = DWORD(bmiPage.bmiHeader.biWidth) * DWORD(bmiPage.bmiHeader.biHeight);
-  if (!lpDib || pixelBytes > PAGE_BUFFER_BYTES) return 0;
+  if (!bPageLoaded || !lpDib || pixelBytes > PAGE_BUFFER_BYTES) return 0;
 
   // The page goes to a new file beside the old one, which it replaces only
-  // once it is whole: a crash or a full disk never leaves half a page.
+  // once it is whole and on the disk: a crash, a full disk or a power cut
+  // leaves the old page or the new one, never half a page.
   const std::string fresh = std::string(path) + ".new";
   HFILE file = _lcreat(fresh.c_str(), 0);
   if (file == HFILE_ERROR) return 0;
   bool written = _lwrite(file, reinterpret_cast<LPCSTR>(&bmfPage), sizeof bmfPage) == sizeof bmfPage &&
                  _lwrite(file, reinterpret_cast<LPCSTR>(&bmiPage), sizeof bmiPage) == sizeof bmiPage &&
-                 _lwrite(file, reinterpret_cast<LPCSTR>(lpDib), pixelBytes) == pixelBytes;
+                 _lwrite(file, reinterpret_cast<LPCSTR>(lpDib), pixelBytes) == pixelBytes &&
+                 FlushFileBuffers(reinterpret_cast<HANDLE>(INT_PTR(file)));
   written = _lclose(file) != HFILE_ERROR && written;
-  if (!written || !MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!written) {
+    DeleteFileA(fresh.c_str());
+    return 0;
+  }
+  if (!MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // The move may have failed only in flushing the folder after the page
+    // was replaced; then the page is in its file, which is what counts.
+    if (GetFileAttributesA(fresh.c_str()) == INVALID_FILE_ATTRIBUTES) return 1;
     DeleteFileA(fresh.c_str());
     return 0;
   }

@@ -25,12 +25,14 @@ static_assert(sizeof(PAGEBITMAPINFO) == 1064);
 
 extern BITMAPFILEHEADER bmfPage;
 extern PAGEBITMAPINFO bmiPage;
+// Set by the first successful LoadPage: until then the page image holds no page.
+extern int32_t bPageLoaded;
 
 // 1 when the page image now holds the page; 0 after the message for a
 // missing file or a file that is not a page, with the image untouched.
 int LoadPage(const char* path);
-// 1 when the page is safely in its file; 0 when it could not be written, with
-// the file as it was. Shows nothing.
+// 1 when the page is safely in its file; 0 when it could not be written, or
+// no page has been loaded, with the file as it was. Shows nothing.
 int SavePage(const char* path);
 // 1-bit pixels, most significant bit first, to PAL_UNCOLORED (set) and PAL_LINE (clear).
 void ExpandMonoRow(const BYTE* src, BYTE* dst, int count);

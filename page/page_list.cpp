@@ -22,7 +22,7 @@ void GiveUp() {
 // Saves the page being left and walks the circle in one direction until a page
 // loads. At most one full turn: the page just left is the last one tried.
 int StepPage(HWND hwnd, int direction) {
-  if (!lpDib) return 0;
+  if (!bPageLoaded || !lpDib) return 0;
   SavePage(PageFiles[iCurrentPage]);
   int page = iCurrentPage;
   for (int attempt = 0; attempt < PAGE_COUNT; ++attempt) {
@@ -53,6 +53,13 @@ int FindFirstPage() {
     ++iCurrentPage;
   }
   return 1;
+}
+
+int SavePageOnEnding() {
+  static bool saved = false;
+  if (saved || !bPageLoaded) return 0;
+  saved = true;
+  return SavePage(PageFiles[iCurrentPage]);
 }
 
 int NextPage(HWND hwnd) { return StepPage(hwnd, +1); }

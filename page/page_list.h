@@ -15,5 +15,8 @@ int FindFirstPage();
 // Down and Up: save the page, then show the next (previous) page that loads.
 int NextPage(HWND hwnd);
 int PrevPage(HWND hwnd);
+// On the way out, however the program ends: saves the current page once, if
+// a page was loaded. 1 when it was saved now.
+int SavePageOnEnding();
 // The current page's 140 x 10 title band to the title plate of hdc.
 void DrawPageTitle(HDC hdc);

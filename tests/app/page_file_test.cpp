@@ -2,17 +2,25 @@
 // refusing whatever is outside the format without touching memory beyond the
 // page buffer (this suite also runs under AddressSanitizer).
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
 #include "app_support.h"
+#include "app/state.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
+#include "page/page_list.h"
 #include "page/palette.h"
 
 namespace {
@@ -88,9 +96,21 @@ class PageFile : public ::testing::Test {
     FreeLocked(lpDibClear);
     FreeLocked(lpDibPrint);
     lpDib = lpDibClear = lpDibPrint = nullptr;
+    const std::vector<std::string> boxes = answerer_.Boxes();
+    for (size_t i = expectedBoxes_; i < boxes.size(); ++i) ADD_FAILURE() << "unexpected message box: " << boxes[i];
+  }
+
+  // The boxes shown so far, which the test now expects.
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> boxes = answerer_.Boxes();
+    expectedBoxes_ = boxes.size();
+    return boxes;
   }
 
   hb::backend::HeadlessBackend& ui_ = apptest::InstallHeadless();
+  // Every box is answered, so that a fault fails the test instead of hanging it.
+  apptest::BoxAnswerer answerer_{ui_};
+  size_t expectedBoxes_ = 0;
   apptest::TempDir dir_;
 };
 
@@ -143,7 +163,7 @@ TEST_F(PageFile, SavedPageReadsBackByteIdentical) {
 
   std::memset(lpDib, 0, PAGE_BUFFER_BYTES);
   ASSERT_EQ(LoadPage("saved.col"), 1);
-  EXPECT_EQ(Snapshot(), saved);
+  EXPECT_TRUE(Snapshot() == saved);
 }
 
 TEST_F(PageFile, EightBitPageShowsInItsOwnPalette) {
@@ -162,15 +182,15 @@ TEST_F(PageFile, EightBitPageShowsInItsOwnPalette) {
 }
 
 TEST_F(PageFile, MissingFileIsNamedAndChangesNothing) {
-  apptest::BoxAnswerer answerer(ui_);
   WriteFile("art.col", LineArt(660, 460, Frame));
   ASSERT_EQ(LoadPage("art.col"), 1);
   const PageSnapshot before = Snapshot();
 
   EXPECT_EQ(LoadPage("duck.col"), 0);
-  EXPECT_EQ(Snapshot(), before);
-  ASSERT_EQ(answerer.Boxes().size(), 1u);
-  EXPECT_EQ(answerer.Boxes()[0], "Hueberry|The file duck.col is missing.|OK|warning");
+  EXPECT_TRUE(Snapshot() == before);
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Hueberry|The file duck.col is missing.|OK|warning");
 }
 
 // Every way a file can pass the signature yet be outside the format.
@@ -193,9 +213,14 @@ const Malformed kMalformed[] = {
     {"4 bits a pixel", [] { return Patched(LineArt(660, 460, Frame), 28, 4, 2); }},
     {"zero height", [] { return Patched(LineArt(660, 460, Frame), 22, 0, 4); }},
     {"negative height", [] { return Patched(LineArt(660, 460, Frame), 22, uint32_t(-460), 4); }},
+    // Complete, well-formed files of another shape: the page buffers, the
+    // fill, the clear and printing all hold a 660 x 460 page.
     {"row longer than the row buffer", [] { return LineArt(6700, 1, Frame); }},
-    {"more pixels than the buffer", [] { return Patched(LineArt(660, 460, Frame), 22, 461, 4); }},
-    {"8-bit width not a multiple of 4", [] { return Patched(SavedPage(660, 460, 0), 18, 659, 4); }},
+    {"more pixels than the buffer", [] { return LineArt(660, 461, Frame); }},
+    {"8-bit width not a multiple of 4", [] { return SavedPage(658, 460, 0); }},
+    {"line art of the page's pixel count, 4 x 75,900", [] { return LineArt(4, 75900, Frame); }},
+    {"8-bit page of the page's pixel count, 440 x 690", [] { return SavedPage(440, 690, 0); }},
+    {"smaller line art", [] { return LineArt(660, 459, Frame); }},
     {"8-bit image size not W x H", [] { return Patched(SavedPage(660, 460, 0), 34, 400000, 4); }},
     {"pixels beyond the end of the file",
      [] { Bytes b = SavedPage(660, 460, 0); b.resize(b.size() - 1); return b; }},
@@ -205,7 +230,6 @@ const Malformed kMalformed[] = {
 };
 
 TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
-  apptest::BoxAnswerer answerer(ui_);
   WriteFile("art.col", LineArt(660, 460, Frame));
   ASSERT_EQ(LoadPage("art.col"), 1);
   const PageSnapshot before = Snapshot();
@@ -214,11 +238,49 @@ TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
   for (const Malformed& c : kMalformed) {
     WriteFile("bad.col", c.make());
     EXPECT_EQ(LoadPage("bad.col"), 0) << c.name;
-    EXPECT_EQ(Snapshot(), before) << c.name;
-    ASSERT_EQ(answerer.Boxes().size(), ++boxes) << c.name;
-    EXPECT_EQ(answerer.Boxes().back(), "Hueberry|This is not a Hueberry page.|OK|none") << c.name;
+    EXPECT_TRUE(Snapshot() == before) << c.name;
+    const std::vector<std::string> shown = Boxes();
+    EXPECT_EQ(shown.size(), ++boxes) << c.name;
+    if (shown.size() == boxes) {
+      EXPECT_EQ(shown.back(), "Hueberry|This is not a Hueberry page.|OK|none") << c.name;
+    }
+    boxes = shown.size();
   }
 }
+
+// The exit status of a child process that runs SavePage("page.col") after
+// `prepare`: 0 saved, 7 reported failure, 9 showed a message box.
+int SaveInChild(hb::backend::HeadlessBackend& ui, const std::function<void()>& prepare) {
+  const pid_t child = fork();
+  if (child == 0) {
+    prepare();
+    // Only this thread lives on in the child: a box SavePage must never
+    // show finds its answer already waiting instead of hanging the test.
+    const size_t boxes = ui.TraceCount("messagebox");
+    ui.Type(VK_RETURN);
+    const int saved = SavePage("page.col");
+    _exit(ui.TraceCount("messagebox") != boxes ? 9 : saved == 0 ? 7 : 0);
+  }
+  int status = -1;
+  if (child > 0) waitpid(child, &status, 0);
+  return status;
+}
+
+// Every flush of a file to the disk fails from now on, as on a failing disk.
+void FailEveryFlush() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+  };
+  sock_fprog program{sizeof filter / sizeof filter[0], filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    _exit(5);
+}
+
+bool Exited(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 // A save that dies half way, or fails for lack of room, leaves the page file
 // as it was: the new page goes to a file of its own first.
@@ -229,29 +291,73 @@ TEST_F(PageFile, InterruptedSaveLeavesTheOldPage) {
   lpDib[0] = 99;
 
   for (bool crash : {true, false}) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = SaveInChild(ui_, [crash] {
       // The file size limit cuts the write short: with SIGXFSZ at its default
       // the process dies mid-write, as in a crash; ignored, the disk seems full.
       std::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
       rlimit limit{100000, 100000};
       setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(SavePage("page.col") == 0 ? 7 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    });
     if (crash) {
       EXPECT_TRUE(WIFSIGNALED(status));
     } else {
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 7) << "the failed save must report failure";
+      EXPECT_TRUE(Exited(status, 7)) << "the failed save must report failure; status " << status;
       EXPECT_FALSE(std::filesystem::exists("page.col.new"));
     }
-    EXPECT_EQ(ReadFile("page.col"), original);
+    EXPECT_TRUE(ReadFile("page.col") == original);
   }
   ASSERT_EQ(LoadPage("page.col"), 1);
   EXPECT_EQ(lpDib[0], PAL_LINE);
+}
+
+// A power cut must find the old page or the whole new one: the new file is on
+// the disk before its name replaces the page, so when it cannot be flushed
+// the page stays as it was.
+TEST_F(PageFile, ANewPageTheDiskCannotFlushNeverReplacesTheOld) {
+  WriteFile("page.col", LineArt(660, 460, Frame));
+  ASSERT_EQ(LoadPage("page.col"), 1);
+  const Bytes original = ReadFile("page.col");
+  lpDib[0] = 99;
+
+  const int status = SaveInChild(ui_, FailEveryFlush);
+  EXPECT_TRUE(Exited(status, 7)) << "status " << status;
+  EXPECT_TRUE(ReadFile("page.col") == original);
+  EXPECT_FALSE(std::filesystem::exists("page.col.new"));
+}
+
+// Once the new page has replaced the old one, a folder that cannot be flushed
+// afterwards does not make the save a failure: the page is in its file.
+TEST_F(PageFile, AFolderThatCannotBeFlushedAfterTheReplaceIsNoFailedSave) {
+  WriteFile("page.col", LineArt(660, 460, Frame));
+  ASSERT_EQ(LoadPage("page.col"), 1);
+  lpDib[0] = 99;
+
+  const int status = SaveInChild(ui_, [] {
+    // A folder its owner may write and enter but not read cannot be opened
+    // to be flushed. Root reads anything, so the child becomes nobody.
+    if (geteuid() == 0 && (chown(".", 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(5);
+    if (chmod(".", 0300) != 0) _exit(5);
+  });
+  chmod(".", 0700);
+  EXPECT_TRUE(Exited(status, 0)) << "status " << status;
+  const Bytes saved = ReadFile("page.col");
+  ASSERT_EQ(saved.size(), 304678u);
+  EXPECT_EQ(saved[1078], 99);
+  EXPECT_FALSE(std::filesystem::exists("page.col.new"));
+}
+
+// Before a page is loaded the page image holds nothing: writing it would put
+// an empty page over a page file, stepping would save one and load another.
+TEST_F(PageFile, NothingIsSavedOrSteppedBeforeAPageIsLoaded) {
+  WriteFile("bones.col", LineArt(660, 460, Frame));
+  WriteFile("duck.col", LineArt(660, 460, Frame));
+  const Bytes bones = ReadFile("bones.col");
+  EXPECT_EQ(SavePage("bones.col"), 0);
+  NextPage(nullptr);
+  PrevPage(nullptr);
+  EXPECT_TRUE(ReadFile("bones.col") == bones);
+  EXPECT_TRUE(ReadFile("duck.col") == bones);
+  EXPECT_EQ(iCurrentPage, 0);
 }
 
 TEST(PageRow, ExpandMonoRowWritesExactlyCountPixels) {

@@ -1,14 +1,18 @@
 #include "scenario/harness.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <strings.h>
 
 #include "app/shell.h"
+#include "app/state.h"
 #include "hb_platform.h"
 #include "program/program_hooks.h"
 #include "support/png_writer.h"
@@ -18,6 +22,51 @@ hb::kernel::ResourceTable HueberryResources();
 namespace scenario {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The main window's procedure, wrapped so that a test can run code on the
+// program's thread. One program runs in a test process, so one hook serves.
+struct MainWindowHook {
+  WNDPROC program = nullptr;
+  std::function<void()> run;    // for kRunMessage
+  UINT before = 0;              // the message `beforeFn` waits for
+  std::function<void()> beforeFn;
+};
+
+MainWindowHook& Hook() {
+  static MainWindowHook hook;
+  return hook;
+}
+
+constexpr UINT kRunMessage = WM_APP + 0x3A00;
+
+LRESULT CALLBACK HookedMainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  MainWindowHook& hook = Hook();
+  if (msg == kRunMessage) {
+    std::function<void()> fn = std::move(hook.run);
+    hook.run = nullptr;
+    if (fn) fn();
+    return 0;
+  }
+  if (hook.before && msg == hook.before) {
+    hook.before = 0;
+    std::function<void()> fn = std::move(hook.beforeFn);
+    hook.beforeFn = nullptr;
+    if (fn) fn();
+  }
+  return CallWindowProcA(hook.program, hwnd, msg, wParam, lParam);
+}
+
+sigset_t CloseSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  return set;
+}
+
+}  // namespace
 
 ProgramRun::ProgramRun(std::initializer_list<const char*> missing,
                        std::initializer_list<std::pair<const char*, const char*>> env)
@@ -42,9 +91,10 @@ ProgramRun::ProgramRun(std::initializer_list<const char*> missing,
 ProgramRun::~ProgramRun() {
   if (started_ && thread_.joinable()) {
     if (exitFuture_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      AnswerUnexpectedBoxes();
       ui_->RequestQuit();
       // A run that will not end cannot be joined; leave the process instead.
-      if (exitFuture_.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      if (!WaitForEnd(10000)) {
         std::cerr << "the program did not end\n";
         std::_Exit(1);
       }
@@ -56,18 +106,35 @@ ProgramRun::~ProgramRun() {
   fs::remove_all(dir_, ignored);
 }
 
+void ProgramRun::TakeSignals() {
+  // Blocked here, and so in every thread started from now on: only the
+  // program's own watcher takes them, as in a process of its own.
+  const sigset_t set = CloseSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  takeSignals_ = true;
+}
+
 void ProgramRun::Start() {
   started_ = true;
   thread_ = std::thread([this] {
     hb::ProgramOptions options;
     options.resources = HueberryResources();
-    options.handleSignals = false;
+    options.handleSignals = takeSignals_;
     exitCode_.set_value(hb::RunProgramOn(std::move(owned_), WinMain, std::move(options)));
   });
 }
 
+bool ProgramRun::WaitForEnd(int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (exitFuture_.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    if (ui_->TraceCount("messagebox") > boxesClaimed_) AnswerUnexpectedBoxes();
+    if (std::chrono::steady_clock::now() > deadline) return false;
+  }
+  return true;
+}
+
 int ProgramRun::ExitCode(int timeoutMs) {
-  if (exitFuture_.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
+  if (!WaitForEnd(timeoutMs)) {
     ADD_FAILURE() << "the program did not end within " << timeoutMs << " ms";
     std::cerr.flush();
     std::_Exit(1);
@@ -76,25 +143,49 @@ int ProgramRun::ExitCode(int timeoutMs) {
   return exitFuture_.get();
 }
 
+bool ProgramRun::WaitIdle(int timeoutMs) {
+  const bool idle = ui_->WaitIdle(timeoutMs);
+  AnswerUnexpectedBoxes();
+  return idle;
+}
+
+void ProgramRun::AnswerUnexpectedBoxes() {
+  while (ui_->TraceCount("messagebox") > boxesClaimed_) {
+    ADD_FAILURE() << "a message box nobody waited for: " << ui_->Traces("messagebox")[boxesClaimed_].text;
+    ++boxesClaimed_;
+    ui_->WaitIdle();
+    if (ui_->TraceCount("messagebox") > ui_->TraceCount("messagebox-answer")) {
+      ui_->Type(VK_RETURN);
+      ui_->WaitIdle();
+    }
+  }
+}
+
 bool ProgramRun::Running() const {
   return started_ && exitFuture_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void ProgramRun::StartToPageScreen() {
   Start();
-  ASSERT_TRUE(ui_->WaitIdle());
+  ASSERT_TRUE(WaitIdle());
   ui_->Type(VK_RETURN);
-  ASSERT_TRUE(ui_->WaitIdle());
+  ASSERT_TRUE(WaitIdle());
 }
 
-std::string ProgramRun::AnswerMessageBox(uint32_t vk, int timeoutMs) {
-  if (!ui_->WaitTrace("messagebox", "", timeoutMs, boxesAnswered_)) {
+std::string ProgramRun::WaitMessageBox(int timeoutMs) {
+  if (!ui_->WaitTrace("messagebox", "", timeoutMs, boxesClaimed_)) {
     ADD_FAILURE() << "no message box appeared";
     return {};
   }
-  std::string text = ui_->Traces("messagebox")[boxesAnswered_].text;
-  ++boxesAnswered_;
+  std::string text = ui_->Traces("messagebox")[boxesClaimed_].text;
+  ++boxesClaimed_;
   ui_->WaitIdle();
+  return text;
+}
+
+std::string ProgramRun::AnswerMessageBox(uint32_t vk, int timeoutMs) {
+  std::string text = WaitMessageBox(timeoutMs);
+  if (text.empty()) return text;
   ui_->Type(vk);
   ui_->WaitIdle();
   return text;
@@ -112,6 +203,47 @@ fs::path ProgramRun::SaveScreen(const std::string& name) const {
   fs::create_directories(out.parent_path());
   hb::testing::WritePng(out.string(), screen.pixels.data(), screen.width, screen.height);
   return out;
+}
+
+void ProgramRun::HookMainWindow() {
+  // Swapped while the program waits for input: the post or injection that
+  // follows hands the change over to its thread.
+  ui_->WaitIdle();
+  if (hooked_) return;
+  hooked_ = true;
+  Hook().program = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(hWndMain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookedMainWndProc)));
+}
+
+void ProgramRun::OnProgramThread(const std::function<void()>& fn) {
+  HookMainWindow();
+  // Shared with the program's thread, which may still be inside `fn` (in a
+  // loop of its own) when this returns.
+  auto started = std::make_shared<std::atomic<bool>>(false);
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  Hook().run = [fn, started, done] {
+    started->store(true);
+    fn();
+    done->store(true);
+  };
+  PostMessageA(hWndMain, kRunMessage, 0, 0);
+  // Done, or waiting for input inside `fn`: a message box, for instance.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done->load() && !(started->load() && ui_->WaitIdle(20))) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the program did not take the call";
+      std::cerr.flush();
+      std::_Exit(1);
+    }
+    if (!started->load()) std::this_thread::yield();
+  }
+  ui_->WaitIdle();
+}
+
+void ProgramRun::BeforeNextMessage(UINT message, std::function<void()> fn) {
+  HookMainWindow();
+  Hook().beforeFn = std::move(fn);
+  Hook().before = message;
 }
 
 uint32_t Pixel(const hb::gdi::Surface& screen, int x, int y) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <initializer_list>
 #include <string>
@@ -24,11 +25,18 @@ class ProgramRun {
                       std::initializer_list<std::pair<const char*, const char*>> env = {});
   ~ProgramRun();
 
+  // SIGTERM and SIGINT sent to the process reach the program as they would a
+  // program of its own. Before Start.
+  void TakeSignals();
   void Start();
   // Waits for the program to end and returns its exit code; fails the test
   // (and ends the process) when it does not end in time.
   int ExitCode(int timeoutMs = 15000);
   bool Running() const;
+  // Waits until the program has taken all input and waits for more. A message
+  // box nobody waits for fails the test and is answered, so that a fault
+  // shows at once instead of as a hang.
+  bool WaitIdle(int timeoutMs = 5000);
 
   hb::backend::HeadlessBackend& ui() { return *ui_; }
   const std::filesystem::path& dir() const { return dir_; }
@@ -37,21 +45,37 @@ class ProgramRun {
   void StartToPageScreen();
   // Waits for the next message box and answers it with a key.
   std::string AnswerMessageBox(uint32_t vk = VK_RETURN, int timeoutMs = 5000);
+  // Waits for the next message box and leaves it up, for the test to answer.
+  std::string WaitMessageBox(int timeoutMs = 5000);
   // The texts of all message boxes shown so far ("caption|text|buttons|icon").
   std::vector<std::string> MessageBoxes() const;
 
   // The screen as a PNG beside the test binary, kept as a test artifact.
   std::filesystem::path SaveScreen(const std::string& name) const;
 
+  // Runs `fn` on the program's thread, between two messages of whatever loop
+  // is running, and returns when it is done.
+  void OnProgramThread(const std::function<void()>& fn);
+  // Runs `fn` on the program's thread when `message` next reaches the main
+  // window, before the program sees it.
+  void BeforeNextMessage(UINT message, std::function<void()> fn);
+
  private:
+  // Message boxes shown that no test waits for: each fails the test and is answered.
+  void AnswerUnexpectedBoxes();
+  bool WaitForEnd(int timeoutMs);
+  void HookMainWindow();
+
   std::filesystem::path dir_;
   hb::backend::HeadlessBackend* ui_ = nullptr;
   std::unique_ptr<hb::backend::HeadlessBackend> owned_;
   std::thread thread_;
   std::promise<int> exitCode_;
   std::future<int> exitFuture_;
-  size_t boxesAnswered_ = 0;
+  size_t boxesClaimed_ = 0;  // boxes a test waited for, or found unexpected
   bool started_ = false;
+  bool takeSignals_ = false;
+  bool hooked_ = false;
 };
 
 // The colour of one screen pixel as 0xRRGGBB.

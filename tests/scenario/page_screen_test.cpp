@@ -2,9 +2,13 @@
 // the keyboard shortcuts and the cursor.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 
+#include "app/diagnostics.h"
 #include "app/state.h"
+#include "page/buffers.h"
 #include "page/page_list.h"
 #include "scenario/harness.h"
 
@@ -34,7 +38,7 @@ template <typename Act>
 bool ShownMeanwhile(ProgramRun& run, Rect r, const char* face, Act act) {
   run.ui().WatchRegion(r.x, r.y, r.w, r.h);
   act();
-  run.ui().WaitIdle();
+  run.WaitIdle();
   const ResourceBitmap bitmap(face);
   for (const hb::gdi::Surface& frame : run.ui().WatchedFrames())
     if (ShowsBitmap(frame, 0, 0, r.w, r.h, bitmap)) return true;
@@ -53,7 +57,7 @@ TEST(PageScreen, DownVisitsEveryPageInOrderAndSavesEachOneLeft) {
   for (int step = 1; step <= PAGE_COUNT; ++step) {
     const int left = step - 1, shown = step % PAGE_COUNT;
     run.ui().Type(VK_DOWN);
-    ASSERT_TRUE(run.ui().WaitIdle());
+    ASSERT_TRUE(run.WaitIdle());
     EXPECT_TRUE(TitleShown(run, shown)) << "step " << step;
     EXPECT_TRUE(SavedAsEightBitPage(run.dir() / PageFiles[left])) << PageFiles[left];
   }
@@ -64,7 +68,7 @@ TEST(PageScreen, UpOnTheFirstPageGoesToTheLast) {
   ProgramRun run;
   run.StartToPageScreen();
   run.ui().Type(VK_PRIOR);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(TitleShown(run, 5));
   run.SaveScreen("page-screen-last-page");
   EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "bones.col"));
@@ -75,7 +79,7 @@ TEST(PageScreen, MissingPageIsNamedAndSkipped) {
   run.StartToPageScreen();
   run.ui().Type(VK_NEXT);
   EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(TitleShown(run, 2));
 }
 
@@ -101,7 +105,7 @@ TEST(PageScreen, PageChangeRedrawsOnlyThePageAndTheTitle) {
   run.StartToPageScreen();
   const hb::gdi::Surface before = run.ui().Screen();
   run.ui().Click(kDown.x + 20, kDown.y + 20);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   const hb::gdi::Surface after = run.ui().Screen();
   int changedInside = 0, changedOutside = 0;
   for (int y = 0; y < 600; ++y) {
@@ -117,12 +121,95 @@ TEST(PageScreen, PageChangeRedrawsOnlyThePageAndTheTitle) {
   EXPECT_TRUE(TitleShown(run, 1));
 }
 
+// A pixel of the page that the delivered line art never has: a change the
+// program can only keep by saving the page.
+constexpr size_t kColoredPixel = 230 * 660 + 330;
+constexpr BYTE kColor = 42;
+
+void ColorAPixel(ProgramRun& run) {
+  run.OnProgramThread([] { lpDib[kColoredPixel] = kColor; });
+}
+
+bool SavedWithTheColoredPixel(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return SavedAsEightBitPage(file) && BYTE(b[1078 + kColoredPixel]) == kColor;
+}
+
 TEST(PageScreen, QuitSavesThePageAndEnds) {
   ProgramRun run;
   run.StartToPageScreen();
+  ColorAPixel(run);
   run.ui().Type('Q');
   EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "bones.col"));
+  EXPECT_TRUE(SavedWithTheColoredPixel(run.dir() / "bones.col"));
+}
+
+// However the program is ended, the page being colored is in its file.
+enum class Ending { AltF4, DesktopClose, Sigterm };
+
+class EveryEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(EveryEnding, SavesTheColoredPage) {
+  ProgramRun run;
+  if (GetParam() == Ending::Sigterm) run.TakeSignals();
+  run.StartToPageScreen();
+  ColorAPixel(run);
+  switch (GetParam()) {
+    case Ending::AltF4: run.ui().Type(VK_F4, hb::backend::kModAlt); break;
+    case Ending::DesktopClose: run.ui().RequestQuit(); break;
+    case Ending::Sigterm: kill(getpid(), SIGTERM); break;
+  }
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(SavedWithTheColoredPixel(run.dir() / "bones.col"));
+}
+
+std::string EndingName(const ::testing::TestParamInfo<Ending>& ending) {
+  static const char* const kNames[] = {"AltF4", "DesktopClose", "Sigterm"};
+  return kNames[int(ending.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(PageScreen, EveryEnding,
+                         ::testing::Values(Ending::AltF4, Ending::DesktopClose, Ending::Sigterm), EndingName);
+
+TEST(PageScreen, ClosedOnTheIntroWritesNoPage) {
+  ProgramRun run;
+  auto contents = [&] {
+    std::ifstream in(run.dir() / "bones.col", std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const std::string before = contents();
+  run.Start();
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().RequestQuit();
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(contents() == before);
+}
+
+// Cancel in the assertion box ends the program, but only once the code at
+// work under it is done: here a page step whose message box is still up,
+// which goes on with the page buffers when its box is answered.
+TEST(PageScreen, AssertionCancelEndsOnlyOnceTheCodeAtWorkIsDone) {
+  ProgramRun run({"duck.col"});
+  run.StartToPageScreen();
+  run.ui().Type(VK_DOWN);
+  EXPECT_EQ(run.WaitMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
+  run.OnProgramThread([] { AssertBox("lpDib", "Test", 1); });
+  EXPECT_EQ(run.AnswerMessageBox(VK_ESCAPE),
+            "ASSERTION FAILURE|at line 1 in file Test: \"lpDib\": OK to continue.|OK,Cancel|error");
+  ASSERT_TRUE(run.WaitIdle());
+  ASSERT_TRUE(run.Running());
+  EXPECT_EQ(run.ui().TraceCount("messagebox-answer"), 1u) << "the page step's box is still up";
+
+  run.ui().WatchRegion(330, 561, 140, 10);
+  run.ui().Type(VK_RETURN);
+  EXPECT_EQ(run.ExitCode(), 0);
+  const ResourceBitmap titles("Titles");
+  bool parrotsShown = false;
+  for (const hb::gdi::Surface& frame : run.ui().WatchedFrames())
+    parrotsShown = parrotsShown || ShowsBitmap(frame, 0, 0, 140, 10, titles, 0, 10 * PageTitleRows[2]);
+  EXPECT_TRUE(parrotsShown) << "the step went on to the next page before the end";
+  EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "parrots.col")) << "the page is saved on the way out";
 }
 
 TEST(PageScreen, ButtonsShowTheirFacesAndTheSelection) {
@@ -147,20 +234,50 @@ TEST(PageScreen, ButtonsShowTheirFacesAndTheSelection) {
   EXPECT_EQ(Pixel(s, kOk.x + 5, kOk.y + 5), page[size_t(kOk.y + 5 - 70) * 660 + size_t(kOk.x + 5 - 70)]);
 
   run.ui().Click(114 + 20, 12 + 20);  // group 0
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().MoveMouse(400, 300);  // the main window takes the focus back
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   s = run.ui().Screen();
   EXPECT_TRUE(Shows(s, {12, 84, 45, 45}, "#101", 45));
   EXPECT_TRUE(Shows(s, {114, 12, 45, 45}, "#91", 45));
   EXPECT_TRUE(Shows(s, {165, 12, 45, 45}, "#92", 0)) << "the group left shows its normal look";
 
   run.ui().Click(641 + 20, 12 + 20);  // group 7
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().MoveMouse(400, 300);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(Shows(run.ui().Screen(), {12, 84, 45, 45}, "#297", 45));
   run.SaveScreen("page-screen-group-7");
+}
+
+// The color slots, down the left bar, along the bottom on both sides of Up
+// and Down, and up the right bar.
+constexpr POINT kSlots[28] = {
+    {12, 84},   {12, 135},  {12, 186},  {12, 237},  {12, 288},  {12, 339},  {12, 390},
+    {12, 441},  {12, 492},  {12, 543},  {62, 543},  {114, 543}, {165, 543}, {216, 543},
+    {539, 543}, {590, 543}, {641, 543}, {692, 543}, {743, 543}, {743, 492}, {743, 441},
+    {743, 390}, {743, 339}, {743, 288}, {743, 237}, {743, 186}, {743, 135}, {743, 84}};
+
+TEST(PageScreen, EverySlotShowsItsColorAndAClickMovesTheSelectionToIt) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  std::vector<ResourceBitmap> faces;  // group 1 is selected at start
+  for (int c = 0; c < 28; ++c) faces.emplace_back(("#" + std::to_string(129 + c)).c_str());
+  auto expectSelected = [&](int selected) {
+    const hb::gdi::Surface s = run.ui().Screen();
+    for (int c = 0; c < 28; ++c)
+      EXPECT_TRUE(ShowsBitmap(s, kSlots[c].x, kSlots[c].y, 45, 45, faces[size_t(c)], 0, c == selected ? 45 : 0))
+          << "slot " << c << ", slot " << selected << " selected";
+  };
+  expectSelected(0);
+  // Every slot once, the first one last, so that the selection always moves.
+  for (int step = 1; step <= 28; ++step) {
+    const int c = step % 28;
+    run.ui().Click(kSlots[c].x + 22, kSlots[c].y + 22);
+    run.ui().MoveMouse(400, 300);  // the main window takes the focus back
+    ASSERT_TRUE(run.WaitIdle());
+    expectSelected(c);
+  }
 }
 
 TEST(PageScreen, CommandButtonIsDownOnlyWhileThePointerIsOnIt) {
@@ -168,13 +285,13 @@ TEST(PageScreen, CommandButtonIsDownOnlyWhileThePointerIsOnIt) {
   run.StartToPageScreen();
   run.ui().MoveMouse(kQuit.x + 30, kQuit.y + 20);
   run.ui().PressMouse(kQuit.x + 30, kQuit.y + 20);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(Shows(run.ui().Screen(), kQuit, "QuitBtnDn"));
   run.ui().MoveMouse(400, 300);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(Shows(run.ui().Screen(), kQuit, "QuitBtn"));
   run.ui().ReleaseMouse(400, 300);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(run.Running()) << "a release off the button is no click";
 }
 
@@ -188,7 +305,8 @@ struct ShortcutCase {
 TEST(PageScreen, ShortcutsFlashTheirButtons) {
   const ShortcutCase cases[] = {
       {'C', 0, kClear, "ClearBtnDn"},      {'C', hb::backend::kModShift, kClear, "ClearBtnDn"},
-      {'I', 0, kInfo, "InfoBtnDn"},        {'P', hb::backend::kModShift, kPrint, "PrintBtnDn"},
+      {'I', 0, kInfo, "InfoBtnDn"},        {'I', hb::backend::kModShift, kInfo, "InfoBtnDn"},
+      {'P', 0, kPrint, "PrintBtnDn"},      {'P', hb::backend::kModShift, kPrint, "PrintBtnDn"},
       {VK_DOWN, 0, kDown, "DownBtnDn"},    {VK_NEXT, 0, kDown, "DownBtnDn"},
       {VK_UP, 0, kUp, "UpBtnDn"},          {VK_PRIOR, 0, kUp, "UpBtnDn"},
   };
@@ -196,7 +314,7 @@ TEST(PageScreen, ShortcutsFlashTheirButtons) {
   run.StartToPageScreen();
   for (const ShortcutCase& c : cases) {
     EXPECT_TRUE(ShownMeanwhile(run, c.button, c.downFace, [&] { run.ui().Type(c.vk, c.mods); }))
-        << c.downFace << " for key " << c.vk;
+        << c.downFace << " for key " << c.vk << (c.mods ? " with Shift" : "");
   }
   EXPECT_TRUE(run.Running());
 }
@@ -208,16 +326,23 @@ TEST(PageScreen, HeldArrowRepeatsOneStepPerRepeat) {
   run.ui().KeyDown(VK_DOWN, 0, /*repeat=*/true);
   run.ui().KeyDown(VK_DOWN, 0, /*repeat=*/true);
   run.ui().KeyUp(VK_DOWN);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(TitleShown(run, 3));
 }
 
-TEST(PageScreen, QuitShortcutFlashesAndEnds) {
+class QuitShortcut : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(QuitShortcut, FlashesAndEnds) {
   ProgramRun run;
   run.StartToPageScreen();
-  EXPECT_TRUE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('Q', hb::backend::kModShift); }));
+  EXPECT_TRUE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('Q', GetParam()); }));
   EXPECT_EQ(run.ExitCode(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(PageScreen, QuitShortcut, ::testing::Values(uint16_t(0), uint16_t(hb::backend::kModShift)),
+                         [](const ::testing::TestParamInfo<uint16_t>& c) {
+                           return std::string(c.param ? "UpperCase" : "LowerCase");
+                         });
 
 TEST(PageScreen, WhileBusyArrowsFlashButDoNothingAndLettersDoNothing) {
   ProgramRun run;
@@ -230,14 +355,36 @@ TEST(PageScreen, WhileBusyArrowsFlashButDoNothingAndLettersDoNothing) {
   EXPECT_TRUE(run.Running());
   bBusy = 0;
   run.ui().Type(VK_DOWN);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 1));
+}
+
+// What the child does while the page screen is being drawn is not kept for
+// afterwards: the key and the pointer move that arrive meanwhile are dropped.
+TEST(PageScreen, InputArrivingWhileThePageScreenIsDrawnIsDropped) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.ui().MoveMouse(400, 300);
+  ASSERT_TRUE(run.WaitIdle());
+  ASSERT_TRUE(run.ui().CursorIsPicture());
+  run.BeforeNextMessage(WM_PAINT, [&run] {
+    run.ui().Type(VK_DOWN);
+    run.ui().MoveMouse(63, 300);  // the frame, between the slots and the page
+  });
+  run.OnProgramThread([] { InvalidateRect(hWndMain, nullptr, FALSE); });
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 0)) << "the page did not change";
+  EXPECT_TRUE(run.ui().CursorIsPicture()) << "the cursor was not chosen for the frame";
+  // The next input is the child's again.
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(TitleShown(run, 1));
 }
 
 TEST(PageScreen, SpaceOnTheIntroFlashesOkAndShowsThePages) {
   ProgramRun run;
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(ShownMeanwhile(run, kOk, "OKButtonDown", [&] { run.ui().Type(VK_SPACE); }));
   EXPECT_TRUE(TitleShown(run, 0));
 }
@@ -245,19 +392,19 @@ TEST(PageScreen, SpaceOnTheIntroFlashesOkAndShowsThePages) {
 TEST(PageScreen, EditCursorOverThePageArrowElsewhere) {
   ProgramRun run;
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().MoveMouse(300, 300);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_EQ(run.ui().CursorSystem(), hb::backend::CursorImage::System::Arrow) << "intro";
   run.ui().Type(VK_RETURN);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
 
   struct { int x, y; bool edit; } points[] = {
       {70, 70, true}, {729, 529, true}, {400, 300, true}, {730, 300, false},
       {69, 300, false}, {300, 530, false}, {300, 69, false}};
   for (const auto& p : points) {
     run.ui().MoveMouse(p.x, p.y);
-    ASSERT_TRUE(run.ui().WaitIdle());
+    ASSERT_TRUE(run.WaitIdle());
     EXPECT_EQ(run.ui().CursorIsPicture(), p.edit) << p.x << "," << p.y;
     if (!p.edit) {
       EXPECT_EQ(run.ui().CursorSystem(), hb::backend::CursorImage::System::Arrow);

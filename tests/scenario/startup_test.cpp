@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "kernel/memory_faults.h"
@@ -42,23 +44,57 @@ void ExpectTitle(const hb::gdi::Surface& screen, int titleRow) {
       << "title band " << titleRow;
 }
 
+// Every pixel of the intro but the OK button's comes from the picture drawn
+// there: the title picture and the credit strip over the panel, the panel,
+// its shadow one tile right of and below it, and the pattern everywhere else.
+void ExpectIntroShown(const hb::gdi::Surface& intro) {
+  const ResourceBitmap dots("DotPattern"), shadow("DotPatternShadow"), panel("IntroBackGrd"),
+      title("IntroScr"), credit("CopyRight");
+  ASSERT_EQ(intro.width, 800);
+  ASSERT_EQ(panel.width(), 360);
+  ASSERT_EQ(title.width(), 332);
+  ASSERT_EQ(title.height(), 212);
+  ASSERT_EQ(credit.width(), 320);
+  ASSERT_EQ(credit.height(), 55);
+  auto in = [](int x, int y, int left, int top, int w, int h) {
+    return x >= left && x < left + w && y >= top && y < top + h;
+  };
+  int wrong[5] = {};
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (in(x, y, 344, 420, 96, 46)) continue;  // the OK button
+      int part;
+      uint32_t expected;
+      if (in(x, y, 230, 134, 332, 212)) {
+        part = 0, expected = title.At(x - 230, y - 134);
+      } else if (in(x, y, 235, 354, 320, 55)) {
+        part = 1, expected = credit.At(x - 235, y - 354);
+      } else if (in(x, y, 216, 120, 360, 360)) {
+        part = 2, expected = panel.At(x - 216, y - 120);
+      } else if (in(x, y, 576, 128, 8, 360) || in(x, y, 224, 480, 352, 8)) {
+        part = 3, expected = shadow.At(x % 8, y % 8);
+      } else {
+        part = 4, expected = dots.At(x % 8, y % 8);
+      }
+      wrong[part] += Pixel(intro, x, y) != expected;
+    }
+  }
+  const char* names[5] = {"title picture", "credit strip", "panel", "shadow", "pattern"};
+  for (int part = 0; part < 5; ++part) EXPECT_EQ(wrong[part], 0) << "pixels of the " << names[part];
+}
+
 TEST(Startup, IntroThenEnterShowsThePageScreen) {
   ProgramRun run;
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   hb::gdi::Surface intro = run.ui().Screen();
   run.SaveScreen("startup-intro");
   ASSERT_EQ(intro.width, 800);
-  const ResourceBitmap dots("DotPattern");
-  EXPECT_TRUE(ShowsBitmap(intro, 0, 0, 8, 8, dots));
-  EXPECT_TRUE(ShowsBitmap(intro, 576, 120, 8, 8, dots)) << "above the shadow is plain pattern";
-  EXPECT_TRUE(ShowsBitmap(intro, 576, 128, 8, 8, ResourceBitmap("DotPatternShadow")));
-  EXPECT_TRUE(ShowsBitmap(intro, 216, 120, 360, 360, ResourceBitmap("IntroBackGrd")) ||
-              ShowsBitmap(intro, 216, 120, 14, 14, ResourceBitmap("IntroBackGrd")));
+  ExpectIntroShown(intro);
   EXPECT_FALSE(run.ui().CursorIsPicture()) << "the arrow shows on the intro";
 
   run.ui().Type(VK_RETURN);
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   hb::gdi::Surface page = run.ui().Screen();
   run.SaveScreen("startup-page-screen");
 
@@ -85,21 +121,89 @@ TEST(Startup, IntroThenEnterShowsThePageScreen) {
 TEST(Startup, MissingFirstPagesAreNamedAndTheNextOneShows) {
   ProgramRun run({"bones.col", "duck.col"});
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().Type(VK_RETURN);
   EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file bones.col is missing.|OK|warning");
   EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   const hb::gdi::Surface screen = run.ui().Screen();
   ExpectPageShown(screen, run.dir() / "parrots.col");
   ExpectTitle(screen, 34);
   EXPECT_EQ(run.MessageBoxes().size(), 2u);
 }
 
+using Folder = std::map<std::string, std::string>;
+
+Folder FolderContents(const std::filesystem::path& dir) {
+  Folder files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  return files;
+}
+
+// While the first page's message box is up nothing of the page screen exists
+// yet: whatever the child does meanwhile neither writes a page file nor loads
+// a page, and the search goes on from where it was. Every case runs a program
+// of its own.
+struct InputBehindTheBox {
+  const char* name;
+  void (*act)(hb::backend::HeadlessBackend&);
+};
+const InputBehindTheBox kInputsBehindTheBox[] = {
+    {"ClickOnQuit", [](hb::backend::HeadlessBackend& ui) { ui.Click(12 + 40, 12 + 20); }},
+    {"ClickOnDown", [](hb::backend::HeadlessBackend& ui) { ui.Click(480 + 25, 543 + 20); }},
+    {"ClickOnUp", [](hb::backend::HeadlessBackend& ui) { ui.Click(267 + 25, 543 + 20); }},
+    {"ClickOnThePage", [](hb::backend::HeadlessBackend& ui) { ui.Click(120, 120); }},
+    // A key reaches the window behind the box only once a click has made it the focus.
+    {"ClickThenPageDown", [](hb::backend::HeadlessBackend& ui) { ui.Click(120, 120); ui.Type(VK_NEXT); }},
+    {"ClickThenQ", [](hb::backend::HeadlessBackend& ui) { ui.Click(120, 120); ui.Type('Q'); }},
+};
+
+void PrintTo(const InputBehindTheBox& input, std::ostream* os) { *os << input.name; }
+
+class FirstPageRefused : public ::testing::TestWithParam<std::tuple<bool, InputBehindTheBox>> {};
+
+TEST_P(FirstPageRefused, InputBehindItsBoxChangesNoPageFile) {
+  const auto& [damaged, input] = GetParam();
+  ProgramRun run({"bones.col"});
+  if (damaged) {
+    std::ofstream file(run.dir() / "bones.col", std::ios::binary);
+    file << "CO" << std::string(98, '\0');
+  }
+  const Folder before = FolderContents(run.dir());
+  run.Start();
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().Type(VK_RETURN);
+  EXPECT_EQ(run.WaitMessageBox(), damaged ? "Hueberry|This is not a Hueberry page.|OK|none"
+                                          : "Hueberry|The file bones.col is missing.|OK|warning");
+  input.act(run.ui());
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(FolderContents(run.dir()) == before) << "a page file changed behind the box";
+
+  run.ui().Type(VK_RETURN);
+  ASSERT_TRUE(run.WaitIdle());
+  ASSERT_TRUE(run.Running());
+  const hb::gdi::Surface screen = run.ui().Screen();
+  ExpectPageShown(screen, run.dir() / "duck.col");
+  ExpectTitle(screen, 21);
+  EXPECT_TRUE(FolderContents(run.dir()) == before);
+  EXPECT_EQ(run.MessageBoxes().size(), 1u);
+}
+
+std::string FirstPageCaseName(const ::testing::TestParamInfo<FirstPageRefused::ParamType>& c) {
+  return std::string(std::get<0>(c.param) ? "Damaged" : "Missing") + std::get<1>(c.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, FirstPageRefused,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kInputsBehindTheBox)),
+                         FirstPageCaseName);
+
 TEST(Startup, AllPagesMissingEndsTheProgram) {
   ProgramRun run({"bones.col", "duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col"});
   run.Start();
-  ASSERT_TRUE(run.ui().WaitIdle());
+  ASSERT_TRUE(run.WaitIdle());
   run.ui().Type(VK_RETURN);
   for (const char* name : {"bones.col", "duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col"})
     EXPECT_EQ(run.AnswerMessageBox(), std::string("Hueberry|The file ") + name + " is missing.|OK|warning");
