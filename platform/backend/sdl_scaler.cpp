@@ -168,7 +168,7 @@ void ScreenScaler::Render(const uint32_t* src, int srcPitch, PixelRect r, uint32
   const int x1 = std::min(r.x + r.w, picture_.x + picture_.w), y1 = std::min(r.y + r.h, picture_.y + picture_.h);
   if (x1 <= x0 || y1 <= y0) return;
   RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y, x1 - x0, y1 - y0,
-             dst + size_t(y0) * size_t(dstPitch) + size_t(x0), dstPitch, rows_);
+             dst + size_t(y0 - r.y) * size_t(dstPitch) + size_t(x0 - r.x), dstPitch, rows_);
 }
 
 void ScreenScaler::ToSource(int ox, int oy, int* sx, int* sy) const {

@@ -60,9 +60,10 @@ class ScreenScaler {
   PixelRect Picture() const { return picture_; }
   // The output pixels that a change of the source rectangle alters.
   PixelRect OutputOf(PixelRect source) const;
-  // Output pixels r (output coordinates, inside Picture()) made from the
-  // source: `src` is source pixel (0, 0), `dst` output pixel (0, 0), pitches
-  // in pixels. Channels are the four bytes of each pixel, blended alike.
+  // Output pixels r (output coordinates, inside Picture(), as OutputOf gives
+  // them) made from the source: `src` is source pixel (0, 0), `dst` where
+  // output pixel (r.x, r.y) goes, pitches in pixels. The four bytes of each
+  // pixel are blended alike.
   void Render(const uint32_t* src, int srcPitch, PixelRect r, uint32_t* dst, int dstPitch) const;
   // The source position under an output position; letterbox positions fall
   // outside the source.
