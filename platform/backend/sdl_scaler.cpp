@@ -1,6 +1,12 @@
+// The blends are loops the compiler vectorizes when allowed to.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#pragma GCC optimize("tree-vectorize")
+#endif
+
 #include "backend/sdl_scaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace hb::backend {
 
@@ -16,71 +22,83 @@ inline uint64_t Spread(uint32_t p) {
   return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
 }
 
-// Back from four lanes of 0..255.
-inline uint32_t Gather(uint64_t x) {
-  x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
-  return uint32_t(x | (x >> 16));
+// One output row's pixels [x0, x0 + n) from one source row, each channel a
+// 16-bit sum of bytes weighted to 256, four to a pixel.
+void ScaleRow(const ScaleAxis& axis, const uint32_t* src, int x0, int n, uint16_t* out) {
+  if (axis.MaxCount() <= 2) {
+    // No branch per pixel: where one source pixel is whole, its second weight is 0.
+    const ScaleAxis::Tap* taps = axis.Taps() + x0;
+    for (int i = 0; i < n; ++i) {
+      const ScaleAxis::Tap t = taps[i];
+      const uint64_t acc = t.w0 * Spread(src[t.first]) + (256u - t.w0) * Spread(src[t.second]);
+      std::memcpy(out + 4 * size_t(i), &acc, sizeof acc);  // the lanes are the four channels in memory order
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const uint32_t* s = src + axis.First(x0 + i);
+    const uint16_t* w = axis.Weights(x0 + i);
+    uint64_t acc = 0;
+    for (int j = 0; j < axis.Count(x0 + i); ++j) acc += w[j] * Spread(s[j]);
+    std::memcpy(out + 4 * size_t(i), &acc, sizeof acc);
+  }
 }
 
-// Lanes of sums weighted to 256 back to bytes, rounded.
-inline uint32_t Round256(uint64_t lanes) { return Gather(((lanes + 0x0080008000800080ull) >> 8) & 0x00FF00FF00FF00FFull); }
-
-// One output row's pixels [x0, x0 + n) from one source row, as 16-bit lanes.
-void ScaleRow(const ScaleAxis& axis, const uint32_t* src, int x0, int n, uint64_t* out) {
+// The vertical blend over bytes: plain loops over arrays, which the compiler
+// turns into vector code.
+void BlendOne(const uint16_t* a, int n, uint8_t* out) {
+  for (int i = 0; i < n; ++i) out[i] = uint8_t((a[i] + 128u) >> 8);
+}
+void BlendTwo(const uint16_t* a, const uint16_t* b, uint32_t wa, uint32_t wb, int n, uint8_t* out) {
+  for (int i = 0; i < n; ++i) out[i] = uint8_t((a[i] * wa + b[i] * wb + 32768u) >> 16);
+}
+void BlendMany(const uint16_t* const* rows, const uint16_t* w, int count, int n, uint8_t* out) {
   for (int i = 0; i < n; ++i) {
-    const int o = x0 + i;
-    const int count = axis.Count(o);
-    const uint32_t* s = src + axis.First(o);
-    if (count == 1) {
-      out[i] = Spread(s[0]) << 8;
-      continue;
-    }
-    const uint16_t* w = axis.Weights(o);
-    uint64_t acc = 0;
-    for (int j = 0; j < count; ++j) acc += w[j] * Spread(s[j]);
-    out[i] = acc;
+    uint32_t acc = 32768u;
+    for (int j = 0; j < count; ++j) acc += rows[j][i] * uint32_t(w[j]);
+    out[i] = uint8_t(acc >> 16);
   }
 }
 
 // Output rectangle (x0, y0, w, h) in the scaled picture's own coordinates.
 void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, int srcPitch, int x0, int y0,
-                int w, int h, uint32_t* dst, int dstPitch, std::vector<uint64_t>& rows) {
+                int w, int h, uint32_t* dst, int dstPitch, std::vector<uint16_t>& rows) {
+  // Whole pixels across: rows that take one source row are copies.
+  const bool wholeAcross = ax.Single();
   const int ring = ay.MaxCount();
-  rows.resize(size_t(ring) * size_t(w));
+  rows.resize(size_t(ring) * size_t(w) * 4);
   std::vector<int> held(size_t(ring), -1);  // the source row each slot of the ring holds
-  std::vector<const uint64_t*> lanes(static_cast<size_t>(ring));
+  std::vector<const uint16_t*> lanes(static_cast<size_t>(ring));
   for (int y = 0; y < h; ++y) {
     const int o = y0 + y;
     const int first = ay.First(o), count = ay.Count(o);
+    uint32_t* out = dst + size_t(y) * size_t(dstPitch);
+    if (count == 1 && wholeAcross) {
+      const uint32_t* s = src + size_t(first) * size_t(srcPitch);
+      if (ax.Source() == ax.Output()) {
+        std::memcpy(out, s + x0, size_t(w) * sizeof *out);
+      } else {
+        for (int i = 0; i < w; ++i) out[i] = s[ax.First(x0 + i)];
+      }
+      continue;
+    }
     for (int j = 0; j < count; ++j) {
       const int sy = first + j, slot = sy % ring;
-      uint64_t* row = rows.data() + size_t(slot) * size_t(w);
+      uint16_t* row = rows.data() + size_t(slot) * size_t(w) * 4;
       if (held[size_t(slot)] != sy) {
         ScaleRow(ax, src + size_t(sy) * size_t(srcPitch), x0, w, row);
         held[size_t(slot)] = sy;
       }
       lanes[size_t(j)] = row;
     }
-    uint32_t* out = dst + size_t(y) * size_t(dstPitch);
-    if (count == 1) {
-      for (int i = 0; i < w; ++i) out[i] = Round256(lanes[0][i]);
-      continue;
-    }
-    // Two lanes of each pixel at a time in 32 bits each: 256 x 65280 fits.
+    auto* bytes = reinterpret_cast<uint8_t*>(out);
     const uint16_t* weights = ay.Weights(o);
-    constexpr uint64_t kMask = 0x0000FFFF0000FFFFull, kHalf = 0x0000800000008000ull,
-                       kByte = 0x000000FF000000FFull;
-    for (int i = 0; i < w; ++i) {
-      uint64_t even = 0, odd = 0;
-      for (int j = 0; j < count; ++j) {
-        const uint64_t v = lanes[j][i];
-        even += weights[j] * (v & kMask);
-        odd += weights[j] * ((v >> 16) & kMask);
-      }
-      even = ((even + kHalf) >> 16) & kByte;
-      odd = ((odd + kHalf) >> 16) & kByte;
-      out[i] = uint32_t(even) | uint32_t(odd) << 8 | uint32_t(even >> 32) << 16 | uint32_t(odd >> 32) << 24;
-    }
+    if (count == 1)
+      BlendOne(lanes[0], 4 * w, bytes);
+    else if (count == 2)
+      BlendTwo(lanes[0], lanes[1], weights[0], weights[1], 4 * w, bytes);
+    else
+      BlendMany(lanes.data(), weights, count, 4 * w, bytes);
   }
 }
 
@@ -121,6 +139,11 @@ void ScaleAxis::Configure(int source, int output) {
     for (size_t i = skip; i < w.size(); ++i) weights_.push_back(uint16_t(w[i]));
     maxCount_ = std::max(maxCount_, count_[size_t(o)]);
   }
+  single_ = maxCount_ == 1;
+  taps_.resize(size_t(output_));
+  for (int o = 0; o < output_; ++o)
+    taps_[size_t(o)] = {first_[size_t(o)], first_[size_t(o)] + count_[size_t(o)] - 1,
+                        weights_[size_t(start_[size_t(o)])]};
 }
 
 void ScaleAxis::OutputRange(int s0, int s1, int* o0, int* o1) const {
@@ -188,7 +211,7 @@ std::vector<uint32_t> ScalePicture(const uint32_t* argb, int w, int h, int ow, i
   ax.Configure(w, ow);
   ay.Configure(h, oh);
   std::vector<uint32_t> out(size_t(ow) * size_t(oh));
-  std::vector<uint64_t> rows;
+  std::vector<uint16_t> rows;
   RenderAxes(ax, ay, pre.data(), w, 0, 0, ow, oh, out.data(), ow, rows);
   for (uint32_t& p : out) {
     const uint32_t a = p >> 24;

@@ -25,6 +25,13 @@ struct PixelRect {
 // (summing to 256), make each output pixel.
 class ScaleAxis {
  public:
+  // An output pixel's sources in brief, when there are at most two: `first`
+  // weighted w0 and `second` weighted 256 - w0 (the same pixel when one).
+  struct Tap {
+    int32_t first, second;
+    uint32_t w0;
+  };
+
   void Configure(int source, int output);
 
   int Source() const { return source_; }
@@ -32,7 +39,9 @@ class ScaleAxis {
   int First(int o) const { return first_[size_t(o)]; }
   int Count(int o) const { return count_[size_t(o)]; }
   const uint16_t* Weights(int o) const { return weights_.data() + start_[size_t(o)]; }
+  const Tap* Taps() const { return taps_.data(); }
   int MaxCount() const { return maxCount_; }
+  bool Single() const { return single_; }  // every output pixel takes one source pixel
   // The output pixels [*o0, *o1) that source pixels [s0, s1) contribute to.
   void OutputRange(int s0, int s1, int* o0, int* o1) const;
   // The source pixel under the centre of output pixel o; outside 0..Source()-1
@@ -44,7 +53,9 @@ class ScaleAxis {
   int64_t k_ = 1;  // the whole factor of the nearest-neighbour enlargement
   std::vector<int> first_, count_, start_;
   std::vector<uint16_t> weights_;
+  std::vector<Tap> taps_;
   int maxCount_ = 1;
+  bool single_ = true;
 };
 
 class ScreenScaler {
@@ -73,7 +84,7 @@ class ScreenScaler {
   ScaleAxis x_, y_;
   int ow_ = 0, oh_ = 0;
   PixelRect picture_;
-  mutable std::vector<uint64_t> rows_;  // horizontally scaled source rows, reused between renders
+  mutable std::vector<uint16_t> rows_;  // horizontally scaled source rows, reused between renders
 };
 
 // An ARGB picture (straight alpha) scaled to ow x oh in the same way,

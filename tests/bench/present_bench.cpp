@@ -13,6 +13,7 @@
 
 #include "backend/backend.h"
 #include "backend/headless.h"
+#include "backend/sdl_scaler.h"
 #include "windows.h"
 
 namespace {
@@ -47,6 +48,21 @@ void BM_PresentButton(benchmark::State& state) { Present(state, {{12, 100, 12 + 
 // The page area, as each frame of a full-page fill presents it.
 void BM_PresentPageArea(benchmark::State& state) { Present(state, {{70, 70, 730, 530}}); }
 
+// The scaling alone, without a display: the page area at each size.
+void BM_ScalePageArea(benchmark::State& state) {
+  const int ow = int(state.range(0)), oh = int(state.range(1));
+  hb::backend::ScreenScaler scaler;
+  scaler.Configure(kWidth, kHeight, ow, oh);
+  std::vector<uint32_t> src(size_t(kWidth) * kHeight), out(size_t(ow) * size_t(oh));
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  const hb::backend::PixelRect r = scaler.OutputOf({70, 70, 660, 460});
+  for (auto _ : state) {
+    scaler.Render(src.data(), kWidth, r, out.data() + size_t(r.y) * size_t(ow) + size_t(r.x), ow);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * r.w * r.h);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +86,10 @@ int main(int argc, char** argv) {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 
   const std::string where = g_sdl ? "sdl" : "headless";
+  if (!g_sdl)
+    benchmark::RegisterBenchmark("ScalePageArea", BM_ScalePageArea)
+        ->Args({800, 600})->Args({1366, 768})->Args({1920, 1080})->Args({3840, 2160})
+        ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("EmptyPeek/" + where).c_str(), BM_EmptyPeek);
   if (g_sdl) {
     benchmark::RegisterBenchmark("Present/full", BM_PresentFullScreen)->Unit(benchmark::kMillisecond);
