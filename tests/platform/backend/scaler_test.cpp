@@ -24,7 +24,9 @@ std::vector<uint32_t> Noise(int w, int h, unsigned seed) {
 
 std::vector<uint32_t> RenderAll(const ScreenScaler& s, const std::vector<uint32_t>& src) {
   std::vector<uint32_t> out(size_t(s.OutputWidth()) * size_t(s.OutputHeight()), 0);
-  s.Render(src.data(), s.SourceWidth(), s.Picture(), out.data(), s.OutputWidth());
+  const PixelRect p = s.Picture();
+  s.Render(src.data(), s.SourceWidth(), p, out.data() + size_t(p.y) * size_t(s.OutputWidth()) + size_t(p.x),
+           s.OutputWidth());
   return out;
 }
 
@@ -97,7 +99,8 @@ TEST(Scaler, APartialRenderMatchesAWholeOne) {
     const PixelRect changed{12, 100, 46, 46};
     for (int y = changed.y; y < changed.y + changed.h; ++y)
       for (int x = changed.x; x < changed.x + changed.w; ++x) src[size_t(y) * kW + size_t(x)] ^= 0x808080;
-    s.Render(src.data(), kW, s.OutputOf(changed), out.data(), ow);
+    const PixelRect r = s.OutputOf(changed);
+    s.Render(src.data(), kW, r, out.data() + size_t(r.y) * size_t(ow) + size_t(r.x), ow);
     EXPECT_EQ(out, RenderAll(s, src)) << ow << "x" << oh;
   }
 }
