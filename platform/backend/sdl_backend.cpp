@@ -1,23 +1,29 @@
-// The SDL2 backend: one window showing the composed screen through a texture,
+// The SDL2 backend: one window showing the composed screen scaled to fill it,
 // SDL's events translated into the layer's input events.
 #include <SDL.h>
 #include <poll.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "backend/backend.h"
 #include "backend/sdl_beep.h"
+#include "backend/sdl_cursor.h"
 #include "backend/sdl_display.h"
 #include "backend/sdl_keys.h"
+#include "backend/sdl_present.h"
+#include "backend/sdl_scaler.h"
 
 namespace hb::backend {
 
 namespace {
 
 constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
+// SDL is asked for new events at most this often while the program polls: a
+// loop that peeks once per pixel stays cheap, and input waits no longer.
+constexpr double kPumpIntervalSeconds = 0.001;
 
 // SDL falls back to drivers that show nothing when there is no display; they
 // count as a display only when asked for by name (SDL_VIDEODRIVER).
@@ -39,6 +45,13 @@ uint16_t ModsFromSdl(Uint16 mod) {
 SDL_Surface* WrapArgb(const uint32_t* argb, int width, int height) {
   return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
                                             SDL_PIXELFORMAT_ARGB8888);
+}
+
+// The renderer asked for by name (SDL_RENDER_DRIVER) other than the software
+// one, which the window's own framebuffer does better.
+bool RendererByRequest() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return driver && *driver && SDL_strcasecmp(driver, "software") != 0;
 }
 
 class SdlBackend final : public Backend {
@@ -67,45 +80,46 @@ class SdlBackend final : public Backend {
   void Beep() override { beeper_.Beep(); }
 
  private:
-  struct PictureCursor {
-    CursorImage image;
-    SDL_Cursor* cursor;
-  };
-
   bool CreateWindow(int width, int height);
-  void UpdateScaling();
+  bool UpdateScaling();
   bool Translate(const SDL_Event& e, InputEvent* ev);
   void SetPointer(int x, int y, InputEvent* ev);
-  SDL_Cursor* SystemCursor(CursorImage::System system);
-  SDL_Cursor* Picture(const CursorImage& image);
+  void ShowCursorAtScale();
 
   bool started_ = false;
   const bool windowed_;  // full screen refused: the program keeps a window
   Uint32 wakeEvent_ = 0;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<SdlPresenter> presenter_;
+  ScreenScaler scaler_;
   int width_ = kDefaultWidth, height_ = kDefaultHeight;
-  int textureWidth_ = 0, textureHeight_ = 0;
   bool shown_ = false;
+  // No window manager would size the window: it was laid over the screen by hand.
+  bool coveredByHand_ = false;
+  Uint64 lastPump_ = 0;  // performance counter at the last SDL_PumpEvents
+  Uint64 pumpInterval_ = 0;
   // The X server's socket. When the display goes away, Xlib ends the process
   // from inside SDL; tearing the window down then would wait for ever on the
   // dead connection, so it is left to the process's end.
   int displayFd_ = -1;
   bool DisplayLost() const;
   int pointerX_ = 0, pointerY_ = 0;
-  std::array<SDL_Cursor*, 6> systemCursors_{};
-  std::vector<PictureCursor> pictures_;  // the program's few cursors, made once each
+  // The cursor the layer asked for, shown at the picture's scale.
+  CursorImage cursorImage_;
+  bool hasCursor_ = false;
+  double cursorScale_ = 1.0;
+  SdlCursors cursors_;
   SDL_Cursor* cursor_ = nullptr;
   SdlBeeper beeper_;
 };
 
 SdlBackend::~SdlBackend() {
   Close();
-  if (DisplayLost()) return;
-  for (SDL_Cursor* c : systemCursors_)
-    if (c) SDL_FreeCursor(c);
-  for (PictureCursor& p : pictures_) SDL_FreeCursor(p.cursor);
+  if (DisplayLost()) {
+    cursors_.Abandon();
+    return;
+  }
+  cursors_.ForgetAllBut(nullptr);
   if (started_) SDL_Quit();
 }
 
@@ -114,17 +128,18 @@ bool SdlBackend::Start() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Closing the window is a close request the program may answer, not an end.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // The picture is small and presented only when it changes, so the software
-  // renderer keeps up with the display, without the tens of megabytes that a
-  // GL driver maps (a software GL, as under Xvfb, maps over sixty). Set at the
-  // lowest priority: SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in
-  // the environment still choose otherwise.
-  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  // The screen is presented only where it changed, so the window's own
+  // framebuffer, sent to the display in those parts only, is the fastest way
+  // there and costs none of the tens of megabytes that a GL driver maps (a
+  // software GL, as under Xvfb, maps over sixty); the README has the figures.
+  // Set at the lowest priority: SDL_FRAMEBUFFER_ACCELERATION in the
+  // environment still chooses otherwise, and SDL_RENDER_DRIVER chooses a
+  // renderer.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   started_ = true;
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) return false;
+  pumpInterval_ = std::max<Uint64>(1, Uint64(double(SDL_GetPerformanceFrequency()) * kPumpIntervalSeconds));
   wakeEvent_ = SDL_RegisterEvents(1);
   return wakeEvent_ != Uint32(-1) && CreateWindow(kDefaultWidth, kDefaultHeight);
 }
@@ -133,11 +148,9 @@ bool SdlBackend::CreateWindow(int width, int height) {
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
-  // No vsync: the program paces its own animations by the tick count, and a
-  // present must not hold it up for a display refresh.
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
+  if (!RendererByRequest()) presenter_ = CreateSurfacePresenter(window_);
+  if (!presenter_) presenter_ = CreateRendererPresenter(window_);
+  if (!presenter_) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
@@ -166,61 +179,65 @@ bool SdlBackend::Open(int width, int height, const char* title) {
 
 void SdlBackend::Close() {
   if (DisplayLost()) {
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    (void)presenter_.release();  // its renderer goes with the process
     window_ = nullptr;
     return;
   }
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
-  textureWidth_ = textureHeight_ = 0;
 }
 
-// The picture keeps its aspect, letterboxed in black; it is scaled by a whole
-// factor when the output is at least its size (crisp pixels) and shrunk
-// to fit when the output is smaller.
-void SdlBackend::UpdateScaling() {
-  if (!renderer_) return;
+// The picture fills the window with its aspect kept, letterboxed in black
+// (the scaler's work); the cursor grows with it. True when the window's size
+// changed since the last call, and with it what the display shows.
+bool SdlBackend::UpdateScaling() {
+  if (!presenter_) return false;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_RenderSetLogicalSize(renderer_, width_, height_);
-  SDL_RenderSetIntegerScale(renderer_, w >= width_ && h >= height_ ? SDL_TRUE : SDL_FALSE);
+  presenter_->OutputSize(&w, &h);
+  if (w <= 0 || h <= 0) return false;
+  if (w == scaler_.OutputWidth() && h == scaler_.OutputHeight() && width_ == scaler_.SourceWidth() &&
+      height_ == scaler_.SourceHeight())
+    return false;
+  scaler_.Configure(width_, height_, w, h);
+  const double scale = double(scaler_.Picture().h) / double(height_);
+  if (scale != cursorScale_) {
+    cursorScale_ = scale;
+    ShowCursorAtScale();
+    cursors_.ForgetAllBut(cursor_);
+  }
+  return true;
 }
 
 void SdlBackend::Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) {
-  if (!renderer_ || screen.width <= 0 || screen.height <= 0) return;
-  if (!texture_ || textureWidth_ != screen.width || textureHeight_ != screen.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    // XRGB: the same memory layout as ARGB8888 with the top byte ignored, so
-    // the surface's zero "alpha" never makes the picture transparent.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 screen.width, screen.height);
-    if (!texture_) return;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    textureWidth_ = screen.width;
-    textureHeight_ = screen.height;
+  if (!presenter_ || screen.width <= 0 || screen.height <= 0) return;
+  if (screen.width != width_ || screen.height != height_) {
+    width_ = screen.width;
+    height_ = screen.height;
   }
-  SDL_UpdateTexture(texture_, nullptr, screen.pixels.data(), screen.width * 4);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  const bool resized = UpdateScaling();
+  presenter_->Present(screen, resized ? std::vector<ScreenArea>{} : changed, scaler_);
   if (!shown_) {
     shown_ = true;
     SDL_ShowWindow(window_);
-    UpdateScaling();
+    // A window manager may have sized it on the way.
+    if (UpdateScaling()) presenter_->Present(screen, {}, scaler_);
   }
 }
 
 bool SdlBackend::PollEvent(InputEvent* ev) {
   SDL_Event e;
-  while (SDL_PollEvent(&e))
-    if (Translate(e, ev)) return true;
-  return false;
+  bool pumped = false;
+  for (;;) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+      if (Translate(e, ev)) return true;
+    if (pumped) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now - lastPump_ < pumpInterval_) return false;
+    lastPump_ = now;
+    SDL_PumpEvents();
+    pumped = true;
+  }
 }
 
 void SdlBackend::WaitForEvent(int timeoutMs) {
@@ -228,6 +245,7 @@ void SdlBackend::WaitForEvent(int timeoutMs) {
     SDL_WaitEvent(nullptr);
   else
     SDL_WaitEventTimeout(nullptr, timeoutMs);
+  lastPump_ = SDL_GetPerformanceCounter();  // waiting pumped
 }
 
 void SdlBackend::Wake() {
@@ -236,11 +254,17 @@ void SdlBackend::Wake() {
   SDL_PushEvent(&e);
 }
 
-// Coordinates arrive in the logical (screen) size already, but the letterbox
-// around the picture gives positions outside it.
+// Window positions back to the screen's: a position on the letterbox lies
+// outside the screen, where no window is.
 void SdlBackend::SetPointer(int x, int y, InputEvent* ev) {
-  pointerX_ = std::clamp(x, 0, width_ - 1);
-  pointerY_ = std::clamp(y, 0, height_ - 1);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const int ow = scaler_.OutputWidth(), oh = scaler_.OutputHeight();
+  if (ww > 0 && wh > 0 && (ww != ow || wh != oh)) {  // display pixels finer than window units
+    x = int(int64_t(x) * ow / ww);
+    y = int(int64_t(y) * oh / wh);
+  }
+  scaler_.ToSource(x, y, &pointerX_, &pointerY_);
   ev->x = pointerX_;
   ev->y = pointerY_;
 }
@@ -302,28 +326,13 @@ char32_t SdlBackend::TranslateKey(uint32_t vk, uint32_t scancode, uint16_t mods)
   return CharFromSdlKey(vk, SDL_Scancode(scancode), mods);
 }
 
-SDL_Cursor* SdlBackend::SystemCursor(CursorImage::System system) {
-  static constexpr SDL_SystemCursor kShapes[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_ARROW,
-                                                 SDL_SYSTEM_CURSOR_WAIT,  SDL_SYSTEM_CURSOR_IBEAM,
-                                                 SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_HAND};
-  const size_t i = size_t(system);
-  if (!systemCursors_[i]) systemCursors_[i] = SDL_CreateSystemCursor(kShapes[i]);
-  return systemCursors_[i];
-}
-
-SDL_Cursor* SdlBackend::Picture(const CursorImage& image) {
-  for (const PictureCursor& p : pictures_)
-    if (p.image.width == image.width && p.image.height == image.height && p.image.hotX == image.hotX &&
-        p.image.hotY == image.hotY && p.image.argb == image.argb)
-      return p.cursor;
-  if (image.width <= 0 || image.height <= 0 || image.argb.size() < size_t(image.width) * size_t(image.height))
-    return nullptr;
-  SDL_Surface* surface = WrapArgb(image.argb.data(), image.width, image.height);
-  if (!surface) return nullptr;
-  SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
-  SDL_FreeSurface(surface);
-  if (cursor) pictures_.push_back({image, cursor});
-  return cursor;
+void SdlBackend::ShowCursorAtScale() {
+  if (!hasCursor_) return;
+  SDL_Cursor* c = cursors_.Get(cursorImage_, cursorScale_);
+  if (c && c != cursor_) {
+    SDL_SetCursor(c);
+    cursor_ = c;
+  }
 }
 
 void SdlBackend::SetCursor(const CursorImage* cursor) {
@@ -331,11 +340,9 @@ void SdlBackend::SetCursor(const CursorImage* cursor) {
     SDL_ShowCursor(SDL_DISABLE);
     return;
   }
-  SDL_Cursor* c = cursor->system == CursorImage::System::None ? Picture(*cursor) : SystemCursor(cursor->system);
-  if (c && c != cursor_) {
-    SDL_SetCursor(c);
-    cursor_ = c;
-  }
+  cursorImage_ = *cursor;
+  hasCursor_ = true;
+  ShowCursorAtScale();
   SDL_ShowCursor(SDL_ENABLE);
 }
 
@@ -345,12 +352,28 @@ void SdlBackend::GetPointer(int* x, int* y) {
 }
 
 // Full screen on the desktop's own mode, never a real mode change: the
-// picture is scaled to the desktop as UpdateScaling says.
+// picture is scaled to the desktop. A window manager is asked to make the
+// window full screen; with none (SDL's request then does nothing), the window
+// is laid over the whole display by hand.
 bool SdlBackend::SetFullScreen(bool on) {
   if (!window_) return false;
   if (on && windowed_) return false;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-  if (!on) SDL_SetWindowSize(window_, width_, height_);
+  if (on && !SdlWindowManaged(window_)) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return false;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    coveredByHand_ = true;
+  } else if (!on && coveredByHand_) {
+    SDL_SetWindowSize(window_, width_, height_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    coveredByHand_ = false;
+  } else {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    if (!on) SDL_SetWindowSize(window_, width_, height_);
+  }
   UpdateScaling();
   return true;
 }

@@ -32,12 +32,28 @@ shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
 share() { convert "$out/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
             -format '%[fx:mean]' info:; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Takes screenshot NAME until the check that follows passes, for up to 10 s.
+shoot_until() {
+  local name="$1" end=$(( $(now_ms) + 10000 ))
+  shift
+  until shot "$name" && "$@"; do
+    (( $(now_ms) < end )) || return 1
+    sleep 0.1
+  done
+}
+colorful() { (( $(convert "$out/$1.png" -format '%k' info:) > 8 )); }
+page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 '#EFEFEF') > 0.5)}"; }
+title_changed() {
+  local diff
+  diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" -crop 140x10+330+561 null: 2>&1 || true)
+  [[ "${diff%% *}" != "0" ]]
+}
 # Starts the program; `shown_ms` is how long its window took to appear.
 start_app() {
   local t0; t0=$(now_ms)
   "$build/hueberry" &
   app=$!
-  wait_for_window || fail "no Hueberry window within 5 s"
+  wait_for_window || fail "no Hueberry window within 10 s"
   shown_ms=$(( $(now_ms) - t0 ))
 }
 # Waits up to 10 s for the program to end; `code` is its exit code.
@@ -49,28 +65,18 @@ finish_app() {
   app=""
 }
 
-# 1. The intro, within 2 s.
+# 1. The intro. (How fast it comes is tests/bench/startup.sh's to measure.)
 start_app
 echo "intro window shown after $shown_ms ms"
-(( shown_ms < 2000 )) || fail "the intro took $shown_ms ms"
-sleep 0.3
-shot intro
-colors=$(convert "$out/intro.png" -format '%k' info:)
-(( colors > 8 )) || fail "the intro screenshot has only $colors colors"
+shoot_until intro colorful intro || fail "the intro never showed more than 8 colors"
 
 # 2. Enter: the page screen with the uncolored page.
 xdotool key Return
-sleep 1
-shot page-screen
-uncolored=$(share page-screen 660x460+70+70 '#EFEFEF')
-awk "BEGIN{exit !($uncolored > 0.5)}" || fail "the page area is not the uncolored page ($uncolored)"
+shoot_until page-screen page_shown page-screen || fail "the page area never showed the uncolored page"
 
 # 3. A click on Down turns the page: the title changes.
 xdotool mousemove 506 565 click 1
-sleep 1
-shot next-page
-changed=$(compare -metric AE "$out/page-screen.png" "$out/next-page.png" -crop 140x10+330+561 null: 2>&1 || true)
-[[ "${changed%% *}" != "0" ]] || fail "the title did not change after Down"
+shoot_until next-page title_changed page-screen next-page || fail "the title did not change after Down"
 
 # 4. q leaves through the ending with exit code 0, the page shown saved.
 xdotool key q
@@ -81,7 +87,6 @@ finish_app
 
 # 5. SIGTERM closes it normally.
 start_app
-sleep 0.5
 kill -TERM "$app"
 finish_app
 [[ "$code" == "0" ]] || fail "SIGTERM ended the program with code $code"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The present time per frame by display size and renderer, and an empty
+# peek's cost on each backend: bench_present headless once, then under a
+# virtual display of each size with the software and the GL renderer (Mesa's
+# software GL under Xvfb).
+#
+# usage: tests/bench/present.sh [BUILD_DIR] [SIZES...]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-build}" && pwd)"
+shift || true
+sizes=("$@")
+(( ${#sizes[@]} )) || sizes=(800x600 1366x768 1920x1080 3840x2160)
+bench="$build/tests/bench/bench_present"
+args=(--benchmark_min_time=0.5 --benchmark_format=console)
+
+source "$here/../support/virtual_display.sh"
+xvfb=""
+trap '[[ -n "$xvfb" ]] && kill $xvfb 2>/dev/null' EXIT
+
+echo "== headless"
+HUEBERRY_HEADLESS=1 "$bench" "${args[@]}" --benchmark_filter=EmptyPeek 2>/dev/null | grep -E '^EmptyPeek'
+for size in "${sizes[@]}"; do
+  open_virtual_display "$size"
+  for renderer in software opengl; do
+    echo "== $size $renderer"
+    SDL_RENDER_DRIVER=$renderer "$bench" "${args[@]}" 2>/dev/null | grep -E '^(EmptyPeek|Present)'
+  done
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
+done

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The built program on a 1920 x 1080 virtual display, once on the bare server
+# (as in a kiosk session) and once under a window manager: the picture spans
+# the screen's height, centred between black bars, and a click on Down where
+# it is drawn turns the page. Screenshots are kept in the artifact folder.
+#
+# usage: fullscreen_test.sh BUILD_DIR ARTIFACT_DIR [MODE...]   (modes: bare, openbox; default both)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "$1" && pwd)"
+out="$2"
+shift 2
+modes=("$@")
+(( ${#modes[@]} )) || modes=(bare openbox)
+mkdir -p "$out"
+work="$(mktemp -d /tmp/hueberry-fullscreen.XXXXXX)"
+cp "$build"/data/* "$work/"
+cd "$work"
+
+source "$here/../support/virtual_display.sh"
+xvfb=""
+app=""
+wm=""
+stop_all() {
+  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null || true
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
+  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  app="" wm="" xvfb=""
+}
+trap 'stop_all; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL ($mode): $*"; exit 1; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
+# The share of pixels of a region of a screenshot that have exactly one color.
+share() { convert "$out/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
+            -format '%[fx:mean]' info:; }
+# The share of pixels of a region that are not black.
+lit() { convert "$out/$1.png" -crop "$2" +repage -fill white +opaque black -format '%[fx:mean]' info:; }
+at_least() { awk "BEGIN{exit !($1 >= $2)}"; }
+# Takes screenshot NAME until `check` passes, for up to 10 s.
+shoot_until() {
+  local name="$1" end=$(( $(now_ms) + 10000 ))
+  shift
+  until shot "$name" && "$@"; do
+    (( $(now_ms) < end )) || return 1
+    sleep 0.1
+  done
+}
+
+W=1920 H=1080
+# The screen (800 x 600) is drawn 1440 x 1080 from x = 240: a screen
+# position's middle lands here.
+sx() { echo $(( 240 + (2 * $1 + 1) * 1440 / 1600 )); }
+sy() { echo $(( (2 * $1 + 1) * 1080 / 1200 )); }
+# A screen rectangle W x H + X + Y as the display shows it.
+region() { echo "$(( $1 * 1440 / 800 ))x$(( $2 * 1080 / 600 ))+$(( 240 + $3 * 1440 / 800 ))+$(( $4 * 1080 / 600 ))"; }
+
+page_shown() { at_least "$(share "$1" "$(region 660 460 70 70)" '#EFEFEF')" 0.5; }
+title_changed() {
+  local diff
+  diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" -crop "$(region 140 10 330 561)" null: 2>&1 || true)
+  [[ "${diff%% *}" != "0" ]]
+}
+
+for mode in "${modes[@]}"; do
+  open_virtual_display "${W}x${H}" || fail "the virtual display did not start"
+  if [[ "$mode" == openbox ]]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    end=$(( $(now_ms) + 20000 ))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+      (( $(now_ms) < end )) || fail "openbox did not start"
+      kill -0 "$wm" 2>/dev/null || fail "openbox ended"
+      sleep 0.05
+    done
+  fi
+
+  "$build/hueberry" &
+  app=$!
+  wait_for_window || fail "no Hueberry window"
+  xdotool key Return
+  shoot_until "fullscreen-$mode-page" page_shown "fullscreen-$mode-page" || fail "no page screen"
+
+  geometry=$(xdotool search --onlyvisible --name '^Hueberry$' getwindowgeometry)
+  grep -q "Geometry: ${W}x${H}" <<<"$geometry" || fail "the window does not cover the screen: $geometry"
+  # Black bars left and right, the frame from top to bottom between them.
+  p="fullscreen-$mode-page"
+  [[ "$(lit "$p" 240x1080+0+0)" == 0 ]] || fail "the left bar is not black"
+  [[ "$(lit "$p" 240x1080+1680+0)" == 0 ]] || fail "the right bar is not black"
+  for strip in 1440x2+240+0 1440x2+240+1078 2x1080+240+0 2x1080+1678+0; do
+    at_least "$(lit "$p" "$strip")" 0.99 || fail "the frame does not reach the screen's edge at $strip"
+  done
+
+  # Down, clicked where the display shows it.
+  xdotool mousemove "$(sx 506)" "$(sy 565)" click 1
+  shoot_until "fullscreen-$mode-next-page" title_changed "$p" "fullscreen-$mode-next-page" ||
+    fail "the title did not change after a click on Down at ($(sx 506), $(sy 565))"
+
+  xdotool key q
+  end=$(( $(now_ms) + 10000 ))
+  while kill -0 "$app" 2>/dev/null; do
+    (( $(now_ms) < end )) || fail "the program did not end"
+    sleep 0.05
+  done
+  code=0
+  wait "$app" || code=$?
+  app=""
+  [[ "$code" == 0 ]] || fail "q ended the program with code $code"
+  stop_all
+  echo "full screen ($mode): passed"
+done
