@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/headless_audio.h"
 
 namespace hb::backend {
 
@@ -37,6 +38,7 @@ class HeadlessBackend : public Backend {
   void Raise() override;
   void Beep() override;
   void Trace(std::string_view category, std::string_view text) override;
+  AudioOutput* Audio() override { return &audio_; }
 
   // --- Test side (any thread) ---
   // Input as a person would give it. Keys take a US layout: vk 'A' with
@@ -82,6 +84,7 @@ class HeadlessBackend : public Backend {
   int Beeps() const;
   std::string Title() const;  // as given to Open
   bool HasIcon() const;
+  HeadlessAudio& Sounds() { return audio_; }  // what was played
 
  private:
   void MouseButton(int x, int y, int button, bool down);
@@ -112,6 +115,8 @@ class HeadlessBackend : public Backend {
   uint64_t taken_ = 0, given_ = 0;  // events injected and events the program took
 
   void Inject(const InputEvent& ev);
+
+  HeadlessAudio audio_;
 };
 
 }  // namespace hb::backend

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "backend/backend.h"
+#include "backend/sdl_audio.h"
 #include "backend/sdl_beep.h"
 #include "backend/sdl_display.h"
 #include "backend/sdl_keys.h"
@@ -68,7 +69,12 @@ class SdlBackend final : public Backend {
   bool SetFullScreen(bool on) override;
   void SetIcon(const uint32_t* argb, int width, int height) override;
   void Raise() override;
-  void Beep() override { beeper_.Beep(); }
+  // The beeper starts SDL's audio too: not while the effects' device is still opening.
+  void Beep() override {
+    audio_.Output();
+    beeper_.Beep();
+  }
+  AudioOutput* Audio() override { return audio_.Output(); }
 
  private:
   struct PictureCursor {
@@ -101,6 +107,7 @@ class SdlBackend final : public Backend {
   std::vector<PictureCursor> pictures_;  // the program's few cursors, made once each
   SDL_Cursor* cursor_ = nullptr;
   SdlBeeper beeper_;
+  SdlAudio audio_;
 };
 
 SdlBackend::~SdlBackend() {
@@ -109,6 +116,7 @@ SdlBackend::~SdlBackend() {
   for (SDL_Cursor* c : systemCursors_)
     if (c) SDL_FreeCursor(c);
   for (PictureCursor& p : pictures_) SDL_FreeCursor(p.cursor);
+  audio_.Close();
   if (started_) SDL_Quit();
 }
 
@@ -129,6 +137,7 @@ bool SdlBackend::Start() {
   started_ = true;
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) return false;
   wakeEvent_ = SDL_RegisterEvents(1);
+  audio_.OpenInBackground();
   return wakeEvent_ != Uint32(-1) && CreateWindow(kDefaultWidth, kDefaultHeight);
 }
 
