@@ -55,10 +55,11 @@ void SdlAudio::Close() {
   open_ = false;
 }
 
-bool SdlAudio::Convert(const PcmSound& sound, bool loop, std::vector<uint8_t>* out) const {
+bool ConvertSound(const PcmSound& sound, bool loop, uint16_t format, int channels, int rate,
+                  std::vector<uint8_t>* out) {
   const SDL_AudioFormat from = sound.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, from, Uint8(sound.channels), sound.rate, format_, Uint8(channels_), rate_) < 0)
+  if (SDL_BuildAudioCVT(&cvt, from, Uint8(sound.channels), sound.rate, format, Uint8(channels), rate) < 0)
     return false;
   // The resampler takes silence for what lies before the first frame and
   // after the last; a loop converted alone would dip at every join. Three
@@ -73,7 +74,7 @@ bool SdlAudio::Convert(const PcmSound& sound, bool loop, std::vector<uint8_t>* o
   cvt.len = int(inBytes);
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
   const size_t converted = cvt.needed ? size_t(cvt.len_cvt) : inBytes;
-  const size_t frameBytes = size_t(SDL_AUDIO_BITSIZE(format_) / 8) * size_t(channels_);
+  const size_t frameBytes = size_t(SDL_AUDIO_BITSIZE(format) / 8) * size_t(channels);
   const size_t oneFrames = converted / frameBytes / copies;
   if (copies > 1) std::memmove(out->data(), out->data() + oneFrames * frameBytes, oneFrames * frameBytes);
   out->resize(oneFrames * frameBytes);
@@ -83,7 +84,7 @@ bool SdlAudio::Convert(const PcmSound& sound, bool loop, std::vector<uint8_t>* o
 void SdlAudio::Play(const PcmSound& sound, bool loop) {
   if (!open_) return;
   std::vector<uint8_t> samples;
-  const bool ok = sound.bytes > 0 && Convert(sound, loop, &samples) && !samples.empty();
+  const bool ok = sound.bytes > 0 && ConvertSound(sound, loop, format_, channels_, rate_, &samples) && !samples.empty();
   // Whatever plays now ends, even when the new sound has nothing to play.
   Mix_HaltChannel(kEffectChannel);
   if (chunk_) Mix_FreeChunk(chunk_);

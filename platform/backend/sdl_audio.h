@@ -15,6 +15,11 @@ struct Mix_Chunk;
 
 namespace hb::backend {
 
+// The sound in an output format (an SDL_AudioFormat, channels, rate); a loop
+// is converted so that its end still meets its start after resampling.
+bool ConvertSound(const PcmSound& sound, bool loop, uint16_t format, int channels, int rate,
+                  std::vector<uint8_t>* out);
+
 class SdlAudio final : public AudioOutput {
  public:
   SdlAudio() = default;
@@ -36,9 +41,6 @@ class SdlAudio final : public AudioOutput {
 
  private:
   bool Open();
-  // The sound in the device's format; a loop is converted so that its end
-  // meets its start again after resampling.
-  bool Convert(const PcmSound& sound, bool loop, std::vector<uint8_t>* out) const;
 
   std::thread opener_;
   bool open_ = false;
