@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cstring>
 
@@ -14,6 +15,21 @@ constexpr int kChannels = 2;
 // rendering into the same stream has room to keep up.
 constexpr int kBufferFrames = 1024;
 constexpr int kEffectChannel = 0;
+// ALSA reports a missing sound card on standard error, line after line, from
+// inside SDL's probing. Without a device the program is to run on without a
+// word, so ALSA's reports are given a handler that drops them. SDL loads the
+// same library by the same name, so the handler holds for it too.
+void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+  if (!alsa) return;
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler) setHandler(DropAlsaReport);
+  // Kept loaded: the handler must outlive every use of the library.
+}
+
 }  // namespace
 
 SdlAudio::~SdlAudio() { Close(); }
@@ -24,6 +40,7 @@ void SdlAudio::OpenInBackground() {
 }
 
 bool SdlAudio::Open() {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
