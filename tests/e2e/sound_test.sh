@@ -25,10 +25,13 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 open_virtual_display || fail "the virtual display did not start"
 
-# The bytes of audio.raw from `from` up to `to` (the end when not given) that
-# are not silence; read whole, as an early end would fail the pipe.
-loud_bytes() { tail -c +"$(( $1 + 1 ))" audio.raw | head -c "${2:-1000000000}" | od -An -v -tx1 | tr -d ' 0\n' | wc -c; }
-sound_after() { (( $(loud_bytes "$1") > 0 )); }
+# Whether the `count` bytes of audio.raw from byte `from` on are all silence.
+silent() { cmp -s -n "$2" <(tail -c +"$(( $1 + 1 ))" audio.raw) /dev/zero; }
+# Whether anything but silence was written from byte `from` on.
+sound_after() {
+  local size; size=$(stat -c %s audio.raw)
+  (( size > $1 )) && ! silent "$1" $(( size - $1 ))
+}
 # Waits up to 10 s for the program to end; `code` is its exit code.
 finish_app() {
   code=0
@@ -56,7 +59,7 @@ for _ in $(seq 250); do [[ -s audio.raw ]] && break; sleep 0.02; done
 [[ -s audio.raw ]] || fail "the disk audio driver wrote nothing"
 xdotool key Return
 click_until_heard || fail "no sound reached the audio output after a palette click"
-(( $(loud_bytes 0 "$mark") == 0 )) || fail "there was sound before the click"
+silent 0 "$mark" || fail "there was sound before the click"
 kill -TERM "$app"
 finish_app
 [[ "$code" == "0" ]] || fail "SIGTERM ended the program with code $code"
