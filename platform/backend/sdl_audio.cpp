@@ -36,7 +36,11 @@ SdlAudio::~SdlAudio() { Close(); }
 
 void SdlAudio::OpenInBackground() {
   if (opener_.joinable() || open_) return;
-  opener_ = std::thread([this] { open_ = Open(); });
+  opener_ = std::thread([this] {
+    open_ = Open();
+    // SDL keeps per-thread data (its error text) that only its own threads free.
+    SDL_TLSCleanup();
+  });
 }
 
 bool SdlAudio::Open() {
