@@ -15,11 +15,13 @@ int LoadSounds(HINSTANCE hInstance) {
 }
 
 int PlaySoundOnce(int id) {
+  if (id < SOUND_FILL_FIRST || id > SOUND_CLICK) return 0;
   PlaySound(static_cast<LPCSTR>(lpSounds[id]), nullptr, SND_MEMORY | SND_ASYNC);
   return 1;
 }
 
 int PlaySoundLoop(int id) {
+  if (id < SOUND_FILL_FIRST || id > SOUND_CLICK) return 0;
   PlaySound(static_cast<LPCSTR>(lpSounds[id]), nullptr, SND_MEMORY | SND_ASYNC | SND_LOOP);
   return 1;
 }
