@@ -33,6 +33,7 @@ BoxAnswerer::BoxAnswerer(hb::backend::HeadlessBackend& ui, uint32_t key) : ui_(u
   thread_ = std::thread([this] {
     size_t answered = 0;
     while (!stop_) {
+      std::lock_guard lock(busy_);
       if (!ui_.WaitTrace("messagebox", "", 50, answered)) continue;
       ++answered;
       ui_.Type(key_);

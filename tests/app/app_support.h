@@ -24,10 +24,15 @@ class BoxAnswerer {
   ~BoxAnswerer();
   // "caption|text|buttons|icon" of every box answered so far.
   std::vector<std::string> Boxes() const;
+  // Keeps the answering thread out of the backend while the lock is held:
+  // a fork made meanwhile finds no lock of the backend's taken by a thread
+  // that the child will not have.
+  std::unique_lock<std::mutex> Hold() { return std::unique_lock(busy_); }
 
  private:
   hb::backend::HeadlessBackend& ui_;
   uint32_t key_;
+  std::mutex busy_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -250,7 +250,11 @@ TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
 
 // The exit status of a child process that runs SavePage("page.col") after
 // `prepare`: 0 saved, 7 reported failure, 9 showed a message box.
-int SaveInChild(hb::backend::HeadlessBackend& ui, const std::function<void()>& prepare) {
+int SaveInChild(hb::backend::HeadlessBackend& ui, apptest::BoxAnswerer& answerer,
+                const std::function<void()>& prepare) {
+  // The answering thread must not be inside the backend when the process is
+  // forked: the child would wait for ever on the lock it held.
+  std::unique_lock<std::mutex> held = answerer.Hold();
   const pid_t child = fork();
   if (child == 0) {
     prepare();
@@ -261,6 +265,7 @@ int SaveInChild(hb::backend::HeadlessBackend& ui, const std::function<void()>& p
     const int saved = SavePage("page.col");
     _exit(ui.TraceCount("messagebox") != boxes ? 9 : saved == 0 ? 7 : 0);
   }
+  held.unlock();
   int status = -1;
   if (child > 0) waitpid(child, &status, 0);
   return status;
@@ -291,7 +296,7 @@ TEST_F(PageFile, InterruptedSaveLeavesTheOldPage) {
   lpDib[0] = 99;
 
   for (bool crash : {true, false}) {
-    const int status = SaveInChild(ui_, [crash] {
+    const int status = SaveInChild(ui_, answerer_, [crash] {
       // The file size limit cuts the write short: with SIGXFSZ at its default
       // the process dies mid-write, as in a crash; ignored, the disk seems full.
       std::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
@@ -319,7 +324,7 @@ TEST_F(PageFile, ANewPageTheDiskCannotFlushNeverReplacesTheOld) {
   const Bytes original = ReadFile("page.col");
   lpDib[0] = 99;
 
-  const int status = SaveInChild(ui_, FailEveryFlush);
+  const int status = SaveInChild(ui_, answerer_, FailEveryFlush);
   EXPECT_TRUE(Exited(status, 7)) << "status " << status;
   EXPECT_TRUE(ReadFile("page.col") == original);
   EXPECT_FALSE(std::filesystem::exists("page.col.new"));
@@ -332,7 +337,7 @@ TEST_F(PageFile, AFolderThatCannotBeFlushedAfterTheReplaceIsNoFailedSave) {
   ASSERT_EQ(LoadPage("page.col"), 1);
   lpDib[0] = 99;
 
-  const int status = SaveInChild(ui_, [] {
+  const int status = SaveInChild(ui_, answerer_, [] {
     // A folder its owner may write and enter but not read cannot be opened
     // to be flushed. Root reads anything, so the child becomes nobody.
     if (geteuid() == 0 && (chown(".", 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(5);
