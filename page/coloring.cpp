@@ -20,17 +20,25 @@ void BeginLongOperation(HWND hwnd) {
   EnableWindow(hwnd, FALSE);
 }
 
+// Removes the messages of the range queued for the window. A WM_QUIT passes
+// every filter: it is posted again for the main loop, and the flush stops.
+bool Drop(HWND hwnd, UINT first, UINT last) {
+  MSG msg;
+  while (PeekMessageA(&msg, hwnd, first, last, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(int(msg.wParam));
+      return false;
+    }
+  }
+  return true;
+}
+
 void EndLongOperation(HWND hwnd) {
   EnableWindow(hwnd, TRUE);
-  MSG msg;
-  while (PeekMessageA(&msg, hwnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-  }
-  while (PeekMessageA(&msg, hwnd, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE)) {
-  }
   // A shortcut key taken while the window was enabled under the operation
   // posted its command; it belongs to the input given meanwhile.
-  while (PeekMessageA(&msg, hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
-  }
+  Drop(hwnd, WM_KEYFIRST, WM_KEYLAST) && Drop(hwnd, WM_MOUSEMOVE, WM_MBUTTONDBLCLK) &&
+      Drop(hwnd, WM_COMMAND, WM_COMMAND);
   bBusy = 0;
 }
 
