@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "gdi/surface.h"
+#include "backend/surface.h"
 
 namespace hb::backend {
 
@@ -71,7 +71,7 @@ class Backend {
   // `changed` says which parts of it differ from the last Present (empty: all
   // of it, as after the desktop lost what the window showed), so that only
   // those need reach the display.
-  virtual void Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) = 0;
+  virtual void Present(const Surface& screen, const std::vector<ScreenArea>& changed) = 0;
 
   // Takes the next pending input event, if any, without waiting.
   virtual bool PollEvent(InputEvent* ev) = 0;

@@ -32,13 +32,13 @@ void HeadlessBackend::Close() {
   changed_.notify_all();
 }
 
-void HeadlessBackend::Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) {
+void HeadlessBackend::Present(const Surface& screen, const std::vector<ScreenArea>& changed) {
   std::lock_guard lock(mutex_);
   screen_ = screen;
   ++presents_;
   changedAreas_.push_back(changed);
   if (watch_.right > watch_.left && watch_.bottom > watch_.top) {
-    gdi::Surface part(watch_.right - watch_.left, watch_.bottom - watch_.top);
+    Surface part(watch_.right - watch_.left, watch_.bottom - watch_.top);
     for (int y = 0; y < part.height; ++y)
       for (int x = 0; x < part.width; ++x)
         if (screen.Contains(watch_.left + x, watch_.top + y))
@@ -233,7 +233,7 @@ bool HeadlessBackend::WaitTrace(const std::string& category, const std::string& 
   });
 }
 
-gdi::Surface HeadlessBackend::Screen() const {
+Surface HeadlessBackend::Screen() const {
   std::lock_guard lock(mutex_);
   return screen_;
 }
@@ -244,7 +244,7 @@ void HeadlessBackend::WatchRegion(int x, int y, int width, int height) {
   watched_.clear();
 }
 
-std::vector<gdi::Surface> HeadlessBackend::WatchedFrames() const {
+std::vector<Surface> HeadlessBackend::WatchedFrames() const {
   std::lock_guard lock(mutex_);
   return watched_;
 }

@@ -26,7 +26,7 @@ class HeadlessBackend : public Backend {
   // --- Backend ---
   bool Open(int width, int height, const char* title) override;
   void Close() override;
-  void Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) override;
+  void Present(const Surface& screen, const std::vector<ScreenArea>& changed) override;
   bool PollEvent(InputEvent* ev) override;
   void WaitForEvent(int timeoutMs) override;
   void Wake() override;
@@ -67,11 +67,11 @@ class HeadlessBackend : public Backend {
   // Makes SetFullScreen(true) fail, as a display that refuses the mode would.
   void RefuseFullScreen(bool refuse);
 
-  gdi::Surface Screen() const;         // the last presented screen (empty before the first)
+  Surface Screen() const;         // the last presented screen (empty before the first)
   // Keeps this part of every screen presented from now on, so that a test can
   // see what was shown only for a moment (a button's flash).
   void WatchRegion(int x, int y, int width, int height);
-  std::vector<gdi::Surface> WatchedFrames() const;
+  std::vector<Surface> WatchedFrames() const;
   int PresentCount() const;
   // The `changed` areas of every present so far, in order (an empty list: all
   // of the screen).
@@ -94,11 +94,11 @@ class HeadlessBackend : public Backend {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<InputEvent> events_;
-  gdi::Surface screen_;
+  Surface screen_;
   int presents_ = 0;
   std::vector<std::vector<ScreenArea>> changedAreas_;
   struct { int left = 0, top = 0, right = 0, bottom = 0; } watch_;
-  std::vector<gdi::Surface> watched_;
+  std::vector<Surface> watched_;
   std::vector<TraceLine> traces_;
   CursorImage cursor_{};
   bool hasCursor_ = false;

@@ -66,7 +66,7 @@ class SdlBackend final : public Backend {
 
   bool Open(int width, int height, const char* title) override;
   void Close() override;
-  void Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) override;
+  void Present(const Surface& screen, const std::vector<ScreenArea>& changed) override;
   bool PollEvent(InputEvent* ev) override;
   void WaitForEvent(int timeoutMs) override;
   void Wake() override;
@@ -209,7 +209,7 @@ bool SdlBackend::UpdateScaling() {
   return true;
 }
 
-void SdlBackend::Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed) {
+void SdlBackend::Present(const Surface& screen, const std::vector<ScreenArea>& changed) {
   if (!presenter_ || screen.width <= 0 || screen.height <= 0) return;
   if (screen.width != width_ || screen.height != height_) {
     width_ = screen.width;

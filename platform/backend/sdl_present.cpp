@@ -27,7 +27,7 @@ class SurfacePresenter final : public SdlPresenter {
     }
   }
 
-  void Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed,
+  void Present(const Surface& screen, const std::vector<ScreenArea>& changed,
                const ScreenScaler& scaler) override {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s || !XrgbLayout(s->format->format) || s->w != scaler.OutputWidth() || s->h != scaler.OutputHeight())
@@ -89,7 +89,7 @@ class RendererPresenter final : public SdlPresenter {
 
   void OutputSize(int* width, int* height) override { SDL_GetRendererOutputSize(renderer_, width, height); }
 
-  void Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed,
+  void Present(const Surface& screen, const std::vector<ScreenArea>& changed,
                const ScreenScaler& scaler) override {
     const PixelRect p = scaler.Picture();
     bool full = changed.empty() || !SameRect(p, picture_);

@@ -24,7 +24,7 @@ class SdlPresenter {
   virtual void OutputSize(int* width, int* height) = 0;
   // Shows `changed` of the screen (all of it when empty or when `scaler`
   // has been configured anew since the last present).
-  virtual void Present(const gdi::Surface& screen, const std::vector<ScreenArea>& changed,
+  virtual void Present(const Surface& screen, const std::vector<ScreenArea>& changed,
                        const ScreenScaler& scaler) = 0;
 };
 

@@ -29,7 +29,7 @@ void BM_EmptyPeek(benchmark::State& state) {
 // Every present shows something new, as a fill's frames do.
 void Present(benchmark::State& state, const std::vector<hb::backend::ScreenArea>& changed) {
   hb::backend::Backend* b = hb::backend::Current();
-  hb::gdi::Surface screen(kWidth, kHeight);
+  hb::backend::Surface screen(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) screen.Row(y)[x] = uint32_t(x * 0x10301 + y * 0x20103) & 0xFFFFFF;
   b->Present(screen, {});

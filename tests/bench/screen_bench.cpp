@@ -24,7 +24,7 @@ namespace {
 // Counts the pixels each present says changed, as a display would upload them.
 class CountingBackend : public hb::backend::HeadlessBackend {
  public:
-  void Present(const hb::gdi::Surface& screen, const std::vector<hb::backend::ScreenArea>& changed) override {
+  void Present(const hb::backend::Surface& screen, const std::vector<hb::backend::ScreenArea>& changed) override {
     HeadlessBackend::Present(screen, changed);
     if (changed.empty()) pixels += int64_t(screen.width) * screen.height;
     for (const auto& a : changed) pixels += int64_t(a.right - a.left) * (a.bottom - a.top);

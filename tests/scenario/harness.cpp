@@ -198,7 +198,7 @@ std::vector<std::string> ProgramRun::MessageBoxes() const {
 }
 
 fs::path ProgramRun::SaveScreen(const std::string& name) const {
-  hb::gdi::Surface screen = ui_->Screen();
+  hb::backend::Surface screen = ui_->Screen();
   fs::path out = fs::path(HB_BINARY_DIR) / "tests" / "artifacts" / (name + ".png");
   fs::create_directories(out.parent_path());
   hb::testing::WritePng(out.string(), screen.pixels.data(), screen.width, screen.height);
@@ -249,7 +249,7 @@ void ProgramRun::BeforeNextMessage(UINT message, std::function<void()> fn) {
   Hook().before = message;
 }
 
-uint32_t Pixel(const hb::gdi::Surface& screen, int x, int y) {
+uint32_t Pixel(const hb::backend::Surface& screen, int x, int y) {
   return screen.At(x, y) & 0xFFFFFFu;
 }
 
@@ -315,7 +315,7 @@ ResourceBitmap::ResourceBitmap(const char* name) {
 
 uint32_t ResourceBitmap::At(int x, int y) const { return pixels_[size_t(y) * size_t(width_) + size_t(x)]; }
 
-bool ShowsBitmap(const hb::gdi::Surface& screen, int x, int y, int w, int h, const ResourceBitmap& bitmap,
+bool ShowsBitmap(const hb::backend::Surface& screen, int x, int y, int w, int h, const ResourceBitmap& bitmap,
                  int sx, int sy) {
   if (screen.width == 0 || bitmap.width() == 0) return false;
   for (int j = 0; j < h; ++j)

@@ -80,7 +80,7 @@ class ProgramRun {
 };
 
 // The colour of one screen pixel as 0xRRGGBB.
-uint32_t Pixel(const hb::gdi::Surface& screen, int x, int y);
+uint32_t Pixel(const hb::backend::Surface& screen, int x, int y);
 
 }  // namespace scenario
 
@@ -101,7 +101,7 @@ class ResourceBitmap {
 };
 
 // Whether the screen rectangle (x, y, w, h) shows the bitmap's pixels from (sx, sy).
-bool ShowsBitmap(const hb::gdi::Surface& screen, int x, int y, int w, int h,
+bool ShowsBitmap(const hb::backend::Surface& screen, int x, int y, int w, int h,
                  const ResourceBitmap& bitmap, int sx = 0, int sy = 0);
 
 // The delivered (or saved) page file, decoded to the colors it shows in.

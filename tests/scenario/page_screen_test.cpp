@@ -23,7 +23,7 @@ struct Rect { int x, y, w, h; };
 constexpr Rect kQuit{12, 12, 96, 45}, kPrint{318, 12, 79, 45}, kClear{403, 12, 79, 45},
     kInfo{692, 12, 96, 45}, kUp{267, 543, 53, 45}, kDown{480, 543, 53, 45}, kOk{344, 420, 96, 46};
 
-bool Shows(const hb::gdi::Surface& s, Rect r, const char* face, int sy = 0) {
+bool Shows(const hb::backend::Surface& s, Rect r, const char* face, int sy = 0) {
   return ShowsBitmap(s, r.x, r.y, r.w, r.h, ResourceBitmap(face), 0, sy);
 }
 
@@ -40,7 +40,7 @@ bool ShownMeanwhile(ProgramRun& run, Rect r, const char* face, Act act) {
   act();
   run.WaitIdle();
   const ResourceBitmap bitmap(face);
-  for (const hb::gdi::Surface& frame : run.ui().WatchedFrames())
+  for (const hb::backend::Surface& frame : run.ui().WatchedFrames())
     if (ShowsBitmap(frame, 0, 0, r.w, r.h, bitmap)) return true;
   return false;
 }
@@ -103,10 +103,10 @@ TEST(PageScreen, StepsAtMostOneTurnWhenNoPageLoads) {
 TEST(PageScreen, PageChangeRedrawsOnlyThePageAndTheTitle) {
   ProgramRun run;
   run.StartToPageScreen();
-  const hb::gdi::Surface before = run.ui().Screen();
+  const hb::backend::Surface before = run.ui().Screen();
   run.ui().Click(kDown.x + 20, kDown.y + 20);
   ASSERT_TRUE(run.WaitIdle());
-  const hb::gdi::Surface after = run.ui().Screen();
+  const hb::backend::Surface after = run.ui().Screen();
   int changedInside = 0, changedOutside = 0;
   for (int y = 0; y < 600; ++y) {
     for (int x = 0; x < 800; ++x) {
@@ -206,7 +206,7 @@ TEST(PageScreen, AssertionCancelEndsOnlyOnceTheCodeAtWorkIsDone) {
   EXPECT_EQ(run.ExitCode(), 0);
   const ResourceBitmap titles("Titles");
   bool parrotsShown = false;
-  for (const hb::gdi::Surface& frame : run.ui().WatchedFrames())
+  for (const hb::backend::Surface& frame : run.ui().WatchedFrames())
     parrotsShown = parrotsShown || ShowsBitmap(frame, 0, 0, 140, 10, titles, 0, 10 * PageTitleRows[2]);
   EXPECT_TRUE(parrotsShown) << "the step went on to the next page before the end";
   EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "parrots.col")) << "the page is saved on the way out";
@@ -215,7 +215,7 @@ TEST(PageScreen, AssertionCancelEndsOnlyOnceTheCodeAtWorkIsDone) {
 TEST(PageScreen, ButtonsShowTheirFacesAndTheSelection) {
   ProgramRun run;
   run.StartToPageScreen();
-  hb::gdi::Surface s = run.ui().Screen();
+  hb::backend::Surface s = run.ui().Screen();
   EXPECT_TRUE(Shows(s, kQuit, "QuitBtn"));
   EXPECT_TRUE(Shows(s, kPrint, "PrintBtn"));
   EXPECT_TRUE(Shows(s, kClear, "ClearBtn"));
@@ -264,7 +264,7 @@ TEST(PageScreen, EverySlotShowsItsColorAndAClickMovesTheSelectionToIt) {
   std::vector<ResourceBitmap> faces;  // group 1 is selected at start
   for (int c = 0; c < 28; ++c) faces.emplace_back(("#" + std::to_string(129 + c)).c_str());
   auto expectSelected = [&](int selected) {
-    const hb::gdi::Surface s = run.ui().Screen();
+    const hb::backend::Surface s = run.ui().Screen();
     for (int c = 0; c < 28; ++c)
       EXPECT_TRUE(ShowsBitmap(s, kSlots[c].x, kSlots[c].y, 45, 45, faces[size_t(c)], 0, c == selected ? 45 : 0))
           << "slot " << c << ", slot " << selected << " selected";

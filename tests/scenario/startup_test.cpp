@@ -31,7 +31,7 @@ bool UnderAButton(int x, int y) {
   return false;
 }
 
-void ExpectPageShown(const hb::gdi::Surface& screen, const std::filesystem::path& file) {
+void ExpectPageShown(const hb::backend::Surface& screen, const std::filesystem::path& file) {
   const std::vector<uint32_t> page = scenario::PageColors(file);
   int wrong = 0;
   for (int y = 0; y < 460; ++y)
@@ -39,7 +39,7 @@ void ExpectPageShown(const hb::gdi::Surface& screen, const std::filesystem::path
   EXPECT_EQ(wrong, 0) << "page pixels differ from " << file;
 }
 
-void ExpectTitle(const hb::gdi::Surface& screen, int titleRow) {
+void ExpectTitle(const hb::backend::Surface& screen, int titleRow) {
   EXPECT_TRUE(ShowsBitmap(screen, 330, 561, 140, 10, ResourceBitmap("Titles"), 0, 10 * titleRow))
       << "title band " << titleRow;
 }
@@ -47,7 +47,7 @@ void ExpectTitle(const hb::gdi::Surface& screen, int titleRow) {
 // Every pixel of the intro but the OK button's comes from the picture drawn
 // there: the title picture and the credit strip over the panel, the panel,
 // its shadow one tile right of and below it, and the pattern everywhere else.
-void ExpectIntroShown(const hb::gdi::Surface& intro) {
+void ExpectIntroShown(const hb::backend::Surface& intro) {
   const ResourceBitmap dots("DotPattern"), shadow("DotPatternShadow"), panel("IntroBackGrd"),
       title("IntroScr"), credit("CopyRight");
   ASSERT_EQ(intro.width, 800);
@@ -87,7 +87,7 @@ TEST(Startup, IntroThenEnterShowsThePageScreen) {
   ProgramRun run;
   run.Start();
   ASSERT_TRUE(run.WaitIdle());
-  hb::gdi::Surface intro = run.ui().Screen();
+  hb::backend::Surface intro = run.ui().Screen();
   run.SaveScreen("startup-intro");
   ASSERT_EQ(intro.width, 800);
   ExpectIntroShown(intro);
@@ -95,7 +95,7 @@ TEST(Startup, IntroThenEnterShowsThePageScreen) {
 
   run.ui().Type(VK_RETURN);
   ASSERT_TRUE(run.WaitIdle());
-  hb::gdi::Surface page = run.ui().Screen();
+  hb::backend::Surface page = run.ui().Screen();
   run.SaveScreen("startup-page-screen");
 
   const ResourceBitmap topBottom("TopBottomBorder"), leftRight("LeftRightBorder");
@@ -126,7 +126,7 @@ TEST(Startup, MissingFirstPagesAreNamedAndTheNextOneShows) {
   EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file bones.col is missing.|OK|warning");
   EXPECT_EQ(run.AnswerMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
   ASSERT_TRUE(run.WaitIdle());
-  const hb::gdi::Surface screen = run.ui().Screen();
+  const hb::backend::Surface screen = run.ui().Screen();
   ExpectPageShown(screen, run.dir() / "parrots.col");
   ExpectTitle(screen, 34);
   EXPECT_EQ(run.MessageBoxes().size(), 2u);
@@ -185,7 +185,7 @@ TEST_P(FirstPageRefused, InputBehindItsBoxChangesNoPageFile) {
   run.ui().Type(VK_RETURN);
   ASSERT_TRUE(run.WaitIdle());
   ASSERT_TRUE(run.Running());
-  const hb::gdi::Surface screen = run.ui().Screen();
+  const hb::backend::Surface screen = run.ui().Screen();
   ExpectPageShown(screen, run.dir() / "duck.col");
   ExpectTitle(screen, 21);
   EXPECT_TRUE(FolderContents(run.dir()) == before);

@@ -162,7 +162,7 @@ TEST(HeadlessBackend, KeepsWhatTheProgramShowed) {
   backend.Open(800, 600, "test");
   EXPECT_EQ(backend.Screen().width, 0);
 
-  hb::gdi::Surface screen(4, 3, 0x112233);
+  hb::backend::Surface screen(4, 3, 0x112233);
   backend.Present(screen, {});
   screen.pixels[0] = 0xFFFFFF;  // the backend kept its own copy
   EXPECT_EQ(backend.Screen().At(0, 0), 0x112233u);

@@ -194,9 +194,9 @@ TEST_F(Button, AnswersTheDialogManagerAndKeepsItsFont) {
 TEST_F(Button, PushButtonLooksRaisedUpAndSunkWhenPushed) {
   HWND b = Make(BS_PUSHBUTTON, "Cancel");
   UpdateWindow(b);
-  hb::gdi::Surface up = SaveScreen("push_button_up");
+  hb::backend::Surface up = SaveScreen("push_button_up");
   SendMessageA(b, BM_SETSTATE, TRUE, 0);
-  hb::gdi::Surface down = SaveScreen("push_button_down");
+  hb::backend::Surface down = SaveScreen("push_button_down");
   ASSERT_EQ(up.width, 800);
   // Raised: light above and left, dark below and right; sunk: the other way.
   EXPECT_EQ(up.At(kPlace.left, kPlace.top + 10), 0xFFFFFFu);

@@ -108,8 +108,8 @@ class ControlsTest : public ::testing::Test {
 
   // The screen as the backend last got it, also left as a PNG in the test's
   // working directory for a person to look at.
-  hb::gdi::Surface SaveScreen(const std::string& name) const {
-    hb::gdi::Surface screen = ui->Screen();
+  hb::backend::Surface SaveScreen(const std::string& name) const {
+    hb::backend::Surface screen = ui->Screen();
     if (screen.width) hb::testing::WritePng(name + ".png", screen.pixels.data(), screen.width, screen.height);
     return screen;
   }

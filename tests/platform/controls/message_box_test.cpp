@@ -125,7 +125,7 @@ TEST_F(MessageBox, ShowsTheCaptionTheIconAndTheWholeText) {
       "All of the Hueberry pages are missing or damaged. The program is unusable. Put the page files back "
       "beside the program, or install it again, and then start it once more. Your coloured pages are kept "
       "in the folder of the program, one file for every page.";
-  hb::gdi::Surface screen;
+  hb::backend::Surface screen;
   RECT box{};
   WhenShown(parent, [&](HWND hwnd) {
     GetWindowRect(hwnd, &box);

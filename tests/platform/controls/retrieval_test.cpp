@@ -155,7 +155,7 @@ TEST_F(Retrieval, AutoRepeatsOfAHeldSpaceNeitherPressNorClickAButtonThatJustTook
                  {button, WM_KEYUP}}));
   auto frames = ui->WatchedFrames();
   ASSERT_FALSE(frames.empty()) << "the focus moving to the button is drawn";
-  for (const hb::gdi::Surface& f : frames) EXPECT_NE(f.At(0, 0), Xrgb(kPushedEdge)) << "drawn pushed";
+  for (const hb::backend::Surface& f : frames) EXPECT_NE(f.At(0, 0), Xrgb(kPushedEdge)) << "drawn pushed";
   EXPECT_FALSE(ButtonDrawnPushed());
 }
 

@@ -105,7 +105,7 @@ TEST_F(Painting, DrawingOutsideAPaintWaitsWhereAWindowHasYetToRepaint) {
   Pump();
   EXPECT_EQ(ScreenAt(150, 150), Xrgb(kGreen));
   EXPECT_EQ(ScreenAt(350, 150), Xrgb(kGreen));
-  std::vector<hb::gdi::Surface> frames = ui->WatchedFrames();
+  std::vector<hb::backend::Surface> frames = ui->WatchedFrames();
   ASSERT_FALSE(frames.empty());
   for (size_t i = 0; i < frames.size(); ++i)
     for (uint32_t px : frames[i].pixels) ASSERT_EQ(px, Xrgb(kGreen)) << "frame " << i << " lacks the child";
@@ -125,7 +125,7 @@ TEST_F(Painting, ReleaseDCPresentsOnlyWhatWasDrawn) {
   Settle();
   // The child's pixels as the screen shows them and as its surface holds them.
   auto screenShowsChild = [&] {
-    hb::gdi::Surface screen = ui->Screen();
+    hb::backend::Surface screen = ui->Screen();
     HDC hdc = GetDC(child);
     bool same = true;
     for (int y = 0; y < 100 && same; ++y)

@@ -111,7 +111,7 @@ class UserTest : public ::testing::Test {
 
   // XRGB of the presented screen.
   uint32_t ScreenAt(int x, int y) const {
-    hb::gdi::Surface s = ui->Screen();
+    hb::backend::Surface s = ui->Screen();
     return s.Contains(x, y) ? s.At(x, y) : 0xDEADBEEF;
   }
   static uint32_t Xrgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
