@@ -85,7 +85,7 @@ TEST(Coloring, FirstClickFillsAnUncoloredAreaWithTheStartColor) {
         if (page[size_t(y) * 660 + size_t(x)] == kUncolored) px = x, py = y;
   run.ui().Click(70 + px, 70 + py);
   ASSERT_TRUE(run.WaitIdle());
-  const hb::gdi::Surface s = run.ui().Screen();
+  const hb::backend::Surface s = run.ui().Screen();
   EXPECT_EQ(Pixel(s, 70 + px, 70 + py), kColor29);
   int changed = 0;
   for (int y = 0; y < 460; ++y)
@@ -105,7 +105,7 @@ TEST(Coloring, FirstClickFillsAnUncoloredAreaWithTheStartColor) {
 }
 
 // The number of pixels of the fill color in a row of a watched frame.
-int FilledInRow(const hb::gdi::Surface& frame, uint32_t color) {
+int FilledInRow(const hb::backend::Surface& frame, uint32_t color) {
   int n = 0;
   for (int x = 0; x < frame.width; ++x) n += Pixel(frame, x, 0) == color;
   return n;
@@ -124,7 +124,7 @@ TEST(Coloring, AFullPageAreaIsSeenSpreadingOverAboutAHundredAndTwentyFrames) {
   EXPECT_LE(frames, 135);
   // The row through the clicked point fills from the middle out, step by step.
   int last = 0, steps = 0;
-  for (const hb::gdi::Surface& frame : run.ui().WatchedFrames()) {
+  for (const hb::backend::Surface& frame : run.ui().WatchedFrames()) {
     const int n = FilledInRow(frame, kColor29);
     EXPECT_GE(n, last);
     steps += n > last;
@@ -141,7 +141,7 @@ TEST(Coloring, SpreadInProgressAndFinishedLookRight) {
   run.StartToPageScreen();
   // A moment of the spread: the screen when the fill's loop takes its 15th
   // timer message, about 750 ms into a fill of about two seconds.
-  hb::gdi::Surface midway;
+  hb::backend::Surface midway;
   int updates = 0;
   std::function<void()> watch;
   watch = [&] {
@@ -161,7 +161,7 @@ TEST(Coloring, SpreadInProgressAndFinishedLookRight) {
   EXPECT_EQ(Pixel(midway, 729, 529), kUncolored);
   const auto png = std::filesystem::path(HB_BINARY_DIR) / "tests" / "artifacts" / "coloring-fill-midway.png";
   hb::testing::WritePng(png.string(), midway.pixels.data(), midway.width, midway.height);
-  const hb::gdi::Surface done = run.ui().Screen();
+  const hb::backend::Surface done = run.ui().Screen();
   EXPECT_EQ(Pixel(done, 70, 70), kColor29);
   EXPECT_EQ(Pixel(done, 729, 529), kColor29);
   run.SaveScreen("coloring-fill-finished");
@@ -220,7 +220,7 @@ TEST(Coloring, AnAreaOfTheClickedPixelAloneIsAFillThatChangesNothing) {
 }
 
 // Whether the screen's page area shows the page, left half and right half.
-bool HalvesShow(const hb::gdi::Surface& s, uint32_t left, uint32_t right) {
+bool HalvesShow(const hb::backend::Surface& s, uint32_t left, uint32_t right) {
   return Pixel(s, 200, 300) == left && Pixel(s, 70, 70) == left && Pixel(s, 600, 300) == right &&
          Pixel(s, 729, 529) == right;
 }
@@ -344,7 +344,7 @@ TEST(Coloring, ACloseAndARepaintDuringAFillWaitForItAndDownMeanwhileDoesNothing)
   EXPECT_EQ(run.ExitCode(), 0);
   const scenario::ResourceBitmap downFace("DownBtnDn");
   bool flashed = false;
-  for (const hb::gdi::Surface& frame : run.ui().WatchedFrames())
+  for (const hb::backend::Surface& frame : run.ui().WatchedFrames())
     flashed = flashed || scenario::ShowsBitmap(frame, 0, 0, 53, 45, downFace);
   EXPECT_TRUE(flashed) << "Down reached the program during the fill";
   const Bytes saved = ReadAll(run.dir() / "bones.col");
