@@ -59,6 +59,27 @@ struct CursorImage {
   std::vector<uint32_t> argb;
 };
 
+// Sampled sound as the audio output takes it: interleaved PCM frames, 8-bit
+// samples unsigned, 16-bit samples signed little-endian.
+struct PcmSound {
+  int rate = 0;      // frames a second
+  int channels = 0;  // 1 or 2
+  int bits = 0;      // 8 or 16
+  const uint8_t* data = nullptr;
+  size_t bytes = 0;  // a whole number of frames
+};
+
+// The sound effects' output: one voice, so a new sound replaces the one
+// playing; a loop repeats without a gap until stopped or replaced. Play keeps
+// a copy of what it needs: the caller's bytes may go once it returns.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void Play(const PcmSound& sound, bool loop) = 0;
+  virtual void Stop() = 0;
+  virtual bool Playing() = 0;  // a sound is still sounding
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -92,6 +113,8 @@ class Backend {
   virtual void SetTitle(const char* title) = 0;  // what the desktop calls the program's window
   virtual void Raise() = 0;  // bring the program's window to the front
   virtual void Beep() = 0;
+  // The audio output, or null when there is no audio device.
+  virtual AudioOutput* Audio() { return nullptr; }
 
   // Things the layer wants a test to be able to see (a message box shown, a
   // window created); the real backend ignores them.

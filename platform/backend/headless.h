@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/headless_audio.h"
 
 namespace hb::backend {
 
@@ -39,6 +40,7 @@ class HeadlessBackend : public Backend {
   void Raise() override;
   void Beep() override;
   void Trace(std::string_view category, std::string_view text) override;
+  AudioOutput* Audio() override { return &audio_; }
 
   // --- Test side (any thread) ---
   // Input as a person would give it. Keys take a US layout: vk 'A' with
@@ -86,6 +88,7 @@ class HeadlessBackend : public Backend {
   bool Raised() const;  // Raise() was called since the backend was opened
   int Beeps() const;
   std::string Title() const;  // as last given to Open or SetTitle
+  HeadlessAudio& Sounds() { return audio_; }  // what was played
 
  private:
   void MouseButton(int x, int y, int button, bool down);
@@ -116,6 +119,8 @@ class HeadlessBackend : public Backend {
   std::optional<uint32_t> inputTime_;
 
   void Inject(const InputEvent& ev);
+
+  HeadlessAudio audio_;
 };
 
 }  // namespace hb::backend

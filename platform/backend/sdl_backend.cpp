@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "backend/sdl_audio.h"
 #include "backend/sdl_beep.h"
 #include "backend/sdl_cursor.h"
 #include "backend/sdl_display.h"
@@ -77,7 +78,12 @@ class SdlBackend final : public Backend {
   void SetIcon(const uint32_t* argb, int width, int height) override;
   void SetTitle(const char* title) override;
   void Raise() override;
-  void Beep() override { beeper_.Beep(); }
+  // The beeper starts SDL's audio too: not while the effects' device is still opening.
+  void Beep() override {
+    audio_.Output();
+    beeper_.Beep();
+  }
+  AudioOutput* Audio() override { return audio_.Output(); }
 
  private:
   bool CreateWindow(int width, int height);
@@ -111,6 +117,7 @@ class SdlBackend final : public Backend {
   SdlCursors cursors_;
   SDL_Cursor* cursor_ = nullptr;
   SdlBeeper beeper_;
+  SdlAudio audio_;
 };
 
 SdlBackend::~SdlBackend() {
@@ -120,6 +127,7 @@ SdlBackend::~SdlBackend() {
     return;
   }
   cursors_.ForgetAllBut(nullptr);
+  audio_.Close();
   if (started_) SDL_Quit();
 }
 
@@ -141,6 +149,7 @@ bool SdlBackend::Start() {
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) return false;
   pumpInterval_ = std::max<Uint64>(1, Uint64(double(SDL_GetPerformanceFrequency()) * kPumpIntervalSeconds));
   wakeEvent_ = SDL_RegisterEvents(1);
+  audio_.OpenInBackground();
   return wakeEvent_ != Uint32(-1) && CreateWindow(kDefaultWidth, kDefaultHeight);
 }
 

@@ -1,6 +1,7 @@
 #include "user/activation.h"
 
 #include "backend/backend.h"
+#include "user/input.h"
 #include "user/placement.h"
 
 namespace hb::user {
@@ -174,6 +175,7 @@ BOOL ReleaseCapture() {
   HWND old = a.capture;
   a.capture = nullptr;
   if (old && IsWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  if (old) hb::user::QueuePointerRecheck();
   return TRUE;
 }
 

@@ -325,6 +325,16 @@ bool TakeInput(const Filter& f, bool remove, MSG* out) {
   return false;
 }
 
+void QueuePointerRecheck() {
+  const POINT pt = LastPointer();
+  backend::InputEvent ev;
+  ev.type = backend::EventType::MouseMove;
+  ev.x = pt.x;
+  ev.y = pt.y;
+  ev.time = backend::EventTimeNow();
+  Enqueue(ev);
+}
+
 bool AnyInput() { return !QueuedInput().events.empty(); }
 
 uint64_t InputSoFar() { return QueuedInput().queuedSoFar; }

@@ -29,6 +29,12 @@ bool AnyInput();
 // How many events have ever joined the queue: what is new since a look.
 uint64_t InputSoFar();
 
+// A move where the pointer already is, so that the window under it is asked
+// for the cursor again (and may take the keys back): what a window system
+// does when the capture is let go, since the window under the pointer may
+// now be another one.
+void QueuePointerRecheck();
+
 // Where the pointer was last seen, in screen coordinates (any thread).
 POINT LastPointer();
 

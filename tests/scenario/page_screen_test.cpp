@@ -274,10 +274,20 @@ TEST(PageScreen, EverySlotShowsItsColorAndAClickMovesTheSelectionToIt) {
   for (int step = 1; step <= 28; ++step) {
     const int c = step % 28;
     run.ui().Click(kSlots[c].x + 22, kSlots[c].y + 22);
-    run.ui().MoveMouse(400, 300);  // the main window takes the focus back
     ASSERT_TRUE(run.WaitIdle());
     expectSelected(c);
   }
+}
+
+// A clicked button gives the keys back when it lets the pointer go, even when
+// the pointer stays where it was: a shortcut typed right after a click works.
+TEST(PageScreen, AShortcutRightAfterAClickOnAButtonWorks) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.ui().Click(kSlots[5].x + 22, kSlots[5].y + 22);
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().Type('Q');
+  EXPECT_EQ(run.ExitCode(), 0);
 }
 
 TEST(PageScreen, CommandButtonIsDownOnlyWhileThePointerIsOnIt) {
@@ -351,7 +361,8 @@ TEST(PageScreen, WhileBusyArrowsFlashButDoNothingAndLettersDoNothing) {
   bBusy = 1;
   EXPECT_TRUE(ShownMeanwhile(run, kDown, "DownBtnDn", [&] { run.ui().Type(VK_DOWN); }));
   EXPECT_TRUE(TitleShown(run, 0));
-  EXPECT_FALSE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('q'); }));
+  // The Q key (virtual-key 'Q'; without Shift it types "q").
+  EXPECT_FALSE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('Q'); }));
   EXPECT_TRUE(run.Running());
   bBusy = 0;
   run.ui().Type(VK_DOWN);

@@ -59,14 +59,20 @@ TEST_F(Retrieval, ABatchTakenWhileBusyGoesWhereTheProgramHasLeftThingsByThen) {
   };
   const uint32_t past = hb::backend::EventTimeNow() - 2000;
   const std::vector<Case> cases = {
-      {"press on the button, drag off, release: no capture left, no click", nullptr,
+      {"press on the button, drag off, release: no capture left, no click; the window under the pointer "
+       "is asked again once the capture goes",
+       nullptr,
        [](auto& ui) {
          ui.MoveMouse(150, 120);
          ui.PressMouse(150, 120);
          ui.MoveMouse(500, 400);
          ui.ReleaseMouse(500, 400);
        },
-       {{Button, WM_MOUSEMOVE}, {Button, WM_LBUTTONDOWN}, {Button, WM_MOUSEMOVE}, {Button, WM_LBUTTONUP}}},
+       {{Button, WM_MOUSEMOVE},
+        {Button, WM_LBUTTONDOWN},
+        {Button, WM_MOUSEMOVE},
+        {Button, WM_LBUTTONUP},
+        {Main, WM_MOUSEMOVE}}},
       {"a click that disables the window: the click and key after it are dropped",
        [](Retrieval& t) {
          TestHook() = [&t](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {

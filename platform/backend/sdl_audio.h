@@ -1,0 +1,53 @@
+// The SDL backend's audio output: SDL2_mixer on one channel for the sound
+// effects. The device is opened once, at start-up, on a thread of its own so
+// that the first screen need not wait for the sound server; it is opened as
+// 44.1 kHz 16-bit stereo, which also suits a synthesizer rendering into the
+// mixer's music hook. Sounds of other formats are converted as they start.
+#pragma once
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "backend/backend.h"
+
+struct Mix_Chunk;
+
+namespace hb::backend {
+
+// The sound in an output format (an SDL_AudioFormat, channels, rate); a loop
+// is converted so that its end still meets its start after resampling.
+bool ConvertSound(const PcmSound& sound, bool loop, uint16_t format, int channels, int rate,
+                  std::vector<uint8_t>* out);
+
+class SdlAudio final : public AudioOutput {
+ public:
+  SdlAudio() = default;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+  ~SdlAudio() override;
+
+  // Starts opening the device. SDL's video must be initialised already.
+  void OpenInBackground();
+  // Waits for the opening to end: this output, or null when there is no
+  // audio device (SDL's audio or the mixer would not start).
+  AudioOutput* Output();
+  // Stops the sound and closes the device; before SDL_Quit.
+  void Close();
+
+  void Play(const PcmSound& sound, bool loop) override;
+  void Stop() override;
+  bool Playing() override;
+
+ private:
+  bool Open();
+
+  std::thread opener_;
+  bool open_ = false;
+  int rate_ = 0, channels_ = 0;
+  uint16_t format_ = 0;
+  Mix_Chunk* chunk_ = nullptr;
+  std::vector<uint8_t> samples_;  // what chunk_ plays
+};
+
+}  // namespace hb::backend
