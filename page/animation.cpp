@@ -11,11 +11,13 @@ int32_t bLoopSound;
 
 namespace {
 
+int idLoop;
 bool bQuitTaken;
 
 }  // namespace
 
-void StartAnimation() {
+void StartAnimation(int idLoopSound) {
+  idLoop = idLoopSound;
   bLoopSound = 0;
   bQuitTaken = false;
   dwLastTick = dwNowTick = GetTickCount();
@@ -34,6 +36,8 @@ void WaitNextTick() {
 void StartLoopSoundWhenDue() {
   // Compared as a difference, which the count wrapping round cannot fool.
   if (bLoopSound || LONG(dwNowTick - dwLoopSoundAt) <= 0) return;
+  // It replaces the start sound, which lasts about as long as the delay.
+  PlaySoundLoop(idLoop);
   bLoopSound = 1;
 }
 

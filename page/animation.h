@@ -11,8 +11,8 @@ extern DWORD dwNowTick;      // the tick count last read
 extern DWORD dwLoopSoundAt;  // the start tick + 450
 extern int32_t bLoopSound;   // the loop sound was started during this animation
 
-// The clock starts; the loop sound becomes due 450 ms from now.
-void StartAnimation();
+// The clock starts, and sound `idLoopSound` becomes due 450 ms from now.
+void StartAnimation(int idLoopSound);
 // Returns once the tick count differs from the last update's; sleeps a
 // millisecond between readings, which keeps the pace and spares the core.
 void WaitNextTick();

@@ -7,6 +7,7 @@
 #include "page/page_image.h"
 #include "page/palette.h"
 #include "page/point_queue.h"
+#include "page/sounds.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ int ClearArea(BYTE* pixels, BYTE* marks, int w, int h, void (*frame)()) {
 }
 
 void ClearPage() {
-  StartAnimation();
+  PlaySoundOnce(SOUND_CLEAR_START);
+  StartAnimation(SOUND_CLEAR_LOOP);
   ClearArea(lpDib, lpDibClear, PAGE_WIDTH, PAGE_HEIGHT, ClearFrame);
   EndAnimation();
 }

@@ -5,6 +5,8 @@
 #include "page/page_image.h"
 #include "page/palette.h"
 #include "page/point_queue.h"
+#include "page/random.h"
+#include "page/sounds.h"
 
 namespace {
 
@@ -46,7 +48,9 @@ int FillArea(BYTE* pixels, int w, int h, int x, int y, BYTE color, const FILLPAC
 }
 
 void FloodFill(int x, int y, BYTE color) {
-  StartAnimation();
+  // The start sounds come in a random order, none again before all have played.
+  PlaySoundOnce(RandomNoRepeat(SOUND_FILL_FIRST, SOUND_FILL_LAST));
+  StartAnimation(SOUND_FILL_LOOP);
   FillArea(lpDib, PAGE_WIDTH, PAGE_HEIGHT, x, y, color, FILLPACE{RefreshFill, PumpOneMessage});
   EndAnimation();
 }

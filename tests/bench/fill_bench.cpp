@@ -24,6 +24,7 @@
 #include "page/fill.h"
 #include "page/page_image.h"
 #include "page/palette.h"
+#include "page/sounds.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void AnimatedFill() {
   ShowPage();
   frames = {};
   const Clock::time_point began = Clock::now();
-  StartAnimation();
+  StartAnimation(SOUND_FILL_LOOP);
   frames.workStart = Clock::now();
   FillArea(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, FILLPACE{MeasuredFillRefresh, PumpOneMessage});
   BeforeWait();  // the last frame's work, up to the final update
@@ -120,7 +121,7 @@ void AnimatedClear() {
   ShowPage();
   frames = {};
   const Clock::time_point began = Clock::now();
-  StartAnimation();
+  StartAnimation(SOUND_CLEAR_LOOP);
   frames.workStart = Clock::now();
   ClearArea(lpDib, lpDibClear, PAGE_WIDTH, PAGE_HEIGHT, MeasuredClearFrame);
   BeforeWait();

@@ -102,11 +102,13 @@ finish_app
 loud=$(od -An -v -tu1 audio.raw | tr -s ' ' '\n' | awk '$1 != 0 && $1 != 128 {n++} END {print n + 0}')
 (( loud > 1000 )) || fail "the audio written is silence ($loud non-silent bytes)"
 
-# 4. No audio device at all: the program fills all the same.
+# 4. No audio device at all: the program fills all the same, on a fresh page.
 export SDL_AUDIODRIVER=none-such
+cp "$build/data/bones.col" .
 start_app silent
-xdotool mousemove 400 500 click 1
-shoot_until silent-filled filled silent-filled 400 510 || fail "without audio the fill did not run"
+xdotool mousemove "${sky[@]}" click 1
+shoot_until silent-filled filled silent-filled 700 100 || fail "without audio the fill did not run"
+shows silent-filled "${ground[@]}" "$uncolored" || fail "without audio the fill went past its lines"
 xdotool key q
 finish_app
 [[ "$code" == "0" ]] || fail "without audio q ended the program with code $code"

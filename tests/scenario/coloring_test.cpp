@@ -3,18 +3,25 @@
 // either runs is kept; an ending asked for meanwhile waits for them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "app/state.h"
+#include "hb_platform.h"
+#include "mm/wave_image.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
 #include "page/page_list.h"
 #include "page/palette.h"
+#include "page/sounds.h"
 #include "scenario/harness.h"
 #include "support/png_writer.h"
 
+hb::kernel::ResourceTable HueberryResources();
+
 namespace {
 
+using hb::backend::HeadlessAudio;
 using scenario::Pixel;
 using scenario::ProgramRun;
 using Bytes = std::vector<unsigned char>;
@@ -69,6 +76,31 @@ int ClearedFlag(ProgramRun& run) {
 
 void SetClearedFlag(ProgramRun& run, int flag) {
   run.OnProgramThread([flag] { bmfPage.bfReserved1 = WORD(flag); });
+}
+
+// What the recorder keeps of the embedded sound `id`.
+uint64_t HashOfSound(int id) {
+  const hb::kernel::ResourceTable table = HueberryResources();
+  for (size_t i = 0; i < table.count; ++i) {
+    const hb::kernel::ResourceEntry& e = table.entries[i];
+    if (e.name || e.id != id || std::strcmp(e.type, "WAVE") != 0) continue;
+    hb::backend::PcmSound pcm;
+    if (hb::mm::ParseWave(e.data, e.size, &pcm)) return HeadlessAudio::HashOf(pcm.data, pcm.bytes);
+  }
+  ADD_FAILURE() << "no WAVE #" << id;
+  return 0;
+}
+
+bool IsFillStartSound(const HeadlessAudio::Sound& sound) {
+  for (int id = SOUND_FILL_FIRST; id <= SOUND_FILL_LAST; ++id)
+    if (sound.hash == HashOfSound(id)) return !sound.loop;
+  return false;
+}
+
+// The sounds started from the `from`-th on.
+std::vector<HeadlessAudio::Sound> SoundsSince(ProgramRun& run, size_t from) {
+  std::vector<HeadlessAudio::Sound> all = run.ui().Sounds().Sounds();
+  return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
 }
 
 size_t Count(const Bytes& pixels, BYTE v) { return size_t(std::count(pixels.begin(), pixels.end(), v)); }
@@ -133,6 +165,17 @@ TEST(Coloring, AFullPageAreaIsSeenSpreadingOverAboutAHundredAndTwentyFrames) {
   EXPECT_EQ(last, 660);
   EXPECT_GE(steps, 20);
   EXPECT_EQ(Count(PagePixels(run), 29), size_t(kPagePixels));
+  // A start sound, then the loop once the fill is 450 ms old, which stops
+  // when the fill ends.
+  const std::vector<HeadlessAudio::Sound> sounds = SoundsSince(run, 0);
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_TRUE(IsFillStartSound(sounds[0]));
+  EXPECT_EQ(sounds[1].hash, HashOfSound(SOUND_FILL_LOOP));
+  EXPECT_TRUE(sounds[1].loop);
+  EXPECT_EQ(sounds[1].end, HeadlessAudio::End::Stopped);
+  const auto loopAfter = std::chrono::duration_cast<std::chrono::milliseconds>(sounds[1].started - sounds[0].started);
+  EXPECT_GE(loopAfter.count(), 440);
+  EXPECT_LE(loopAfter.count(), 1000);
 }
 
 TEST(Coloring, SpreadInProgressAndFinishedLookRight) {
@@ -190,11 +233,13 @@ TEST(Coloring, AClickWithNothingToFillDoesNothing) {
                           {"on the line", 400, 300},      {"on the current color", 100, 100}};
   for (const Click& c : clicks) {
     const int presents = run.ui().PresentCount();
+    const size_t sounds = run.ui().Sounds().Sounds().size();
     run.ui().Click(c.x, c.y);
     ASSERT_TRUE(run.WaitIdle());
     EXPECT_EQ(run.ui().PresentCount(), presents) << c.what;
     EXPECT_TRUE(PagePixels(run) == pixels) << c.what;
     EXPECT_EQ(ClearedFlag(run), 1) << c.what;
+    EXPECT_EQ(run.ui().Sounds().Sounds().size(), sounds) << c.what << ": no sound";
   }
   // The page's first pixel is on the page: the right half fills from there.
   run.ui().Click(730 - 1, 70);
@@ -217,6 +262,11 @@ TEST(Coloring, AnAreaOfTheClickedPixelAloneIsAFillThatChangesNothing) {
   ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(PagePixels(run) == pixels);
   EXPECT_EQ(ClearedFlag(run), 0);
+  // Over at once: the start sound alone, left to finish.
+  const std::vector<HeadlessAudio::Sound> sounds = SoundsSince(run, 0);
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_TRUE(IsFillStartSound(sounds[0]));
+  EXPECT_EQ(run.ui().Sounds().Stops(), 0);
 }
 
 // Whether the screen's page area shows the page, left half and right half.
@@ -270,6 +320,12 @@ TEST(Coloring, ClearRunsOnceUntilTheNextFillAndItsFlagTravelsWithThePage) {
   EXPECT_GE(run.ui().PresentCount() - presents, 94) << "the diamond's frames";
   EXPECT_TRUE(PagePixels(run) == lineArt);
   EXPECT_EQ(ClearedFlag(run), 1);
+  std::vector<HeadlessAudio::Sound> sounds = SoundsSince(run, 0);
+  ASSERT_EQ(sounds.size(), 2u) << "the clear's start and, as it lasts, its loop";
+  EXPECT_EQ(sounds[0].hash, HashOfSound(SOUND_CLEAR_START));
+  EXPECT_EQ(sounds[1].hash, HashOfSound(SOUND_CLEAR_LOOP));
+  EXPECT_TRUE(sounds[1].loop);
+  EXPECT_EQ(sounds[1].end, HeadlessAudio::End::Stopped);
 
   auto colorAPixel = [&run] { run.OnProgramThread([] { lpDib[230 * 660 + 330] = 42; }); };
   colorAPixel();
@@ -278,6 +334,7 @@ TEST(Coloring, ClearRunsOnceUntilTheNextFillAndItsFlagTravelsWithThePage) {
   ASSERT_TRUE(run.WaitIdle());
   EXPECT_LT(run.ui().PresentCount() - presents, 10) << "only the button's flash";
   EXPECT_EQ(PagePixels(run)[230 * 660 + 330], 42) << "the second Clear did nothing";
+  EXPECT_EQ(SoundsSince(run, 2).size(), 0u) << "and played nothing";
 
   // A fill, and Clear takes every color off again, lines kept.
   run.ui().Click(75, 75);
