@@ -174,7 +174,8 @@ TEST(Coloring, AFullPageAreaIsSeenSpreadingOverAboutAHundredAndTwentyFrames) {
   EXPECT_TRUE(sounds[1].loop);
   EXPECT_EQ(sounds[1].end, HeadlessAudio::End::Stopped);
   const auto loopAfter = std::chrono::duration_cast<std::chrono::milliseconds>(sounds[1].started - sounds[0].started);
-  EXPECT_GE(loopAfter.count(), 440);
+  // The tick count steps every 15.6 ms, so it can say 450 ms a step early.
+  EXPECT_GE(loopAfter.count(), 450 - 16);
   EXPECT_LE(loopAfter.count(), 1000);
 }
 
