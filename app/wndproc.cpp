@@ -1,5 +1,7 @@
 #include "app/wndproc.h"
 
+#include <initializer_list>
+
 #include "app/diagnostics.h"
 #include "app/keyboard.h"
 #include "app/offscreen.h"
@@ -28,11 +30,17 @@ bool bClosePending;
 bool bDestroyPending;
 
 // Keyboard and mouse messages that reached the main window while it was busy.
+// A WM_QUIT passes every filter: it is posted again for the main loop.
 void DropQueuedInput() {
   MSG msg;
-  while (PeekMessageA(&msg, hWndMain, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-  }
-  while (PeekMessageA(&msg, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  for (UINT first : {UINT(WM_KEYFIRST), UINT(WM_MOUSEFIRST)}) {
+    const UINT last = first == WM_KEYFIRST ? WM_KEYLAST : WM_MOUSELAST;
+    while (PeekMessageA(&msg, hWndMain, first, last, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));
+        return;
+      }
+    }
   }
 }
 

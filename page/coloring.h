@@ -1,5 +1,6 @@
-// Coloring the page: the fill on a click and the Clear command. Provisional
-// until the fill and clear animations arrive: clicks and Clear do nothing.
+// Coloring the page: the fill on a click and the Clear command. Both are long
+// operations that keep the program busy while they run and throw away the
+// input given meanwhile.
 #pragma once
 
 #include <windows.h>

@@ -206,6 +206,9 @@ fs::path ProgramRun::SaveScreen(const std::string& name) const {
 }
 
 void ProgramRun::HookMainWindow() {
+  // From inside a hooked call: the hook is in place, and the program's thread
+  // is this one.
+  if (hooked_ && std::this_thread::get_id() == thread_.get_id()) return;
   // Swapped while the program waits for input: the post or injection that
   // follows hands the change over to its thread.
   ui_->WaitIdle();

@@ -57,7 +57,8 @@ class ProgramRun {
   // is running, and returns when it is done.
   void OnProgramThread(const std::function<void()>& fn);
   // Runs `fn` on the program's thread when `message` next reaches the main
-  // window, before the program sees it.
+  // window, before the program sees it. May be called from such an `fn`, to
+  // chain one step to the next.
   void BeforeNextMessage(UINT message, std::function<void()> fn);
 
  private:

@@ -1,0 +1,66 @@
+#include "page/animation.h"
+
+#include "app/state.h"
+#include "page/page_image.h"
+#include "page/sounds.h"
+
+DWORD dwLastTick;
+DWORD dwNowTick;
+DWORD dwLoopSoundAt;
+int32_t bLoopSound;
+
+namespace {
+
+int idLoop;
+bool bQuitTaken;
+
+}  // namespace
+
+void StartAnimation(int idLoopSound) {
+  idLoop = idLoopSound;
+  bLoopSound = 0;
+  bQuitTaken = false;
+  dwLastTick = dwNowTick = GetTickCount();
+  dwLoopSoundAt = dwLastTick + 450;
+}
+
+void WaitNextTick() {
+  dwNowTick = GetTickCount();
+  while (dwNowTick == dwLastTick) {
+    Sleep(1);
+    dwNowTick = GetTickCount();
+  }
+  dwLastTick = dwNowTick;
+}
+
+void StartLoopSoundWhenDue() {
+  // Compared as a difference, which the count wrapping round cannot fool.
+  if (bLoopSound || LONG(dwNowTick - dwLoopSoundAt) <= 0) return;
+  // It replaces the start sound, which lasts about as long as the delay.
+  PlaySoundLoop(idLoop);
+  bLoopSound = 1;
+}
+
+void ShowPage() {
+  HDC hdc = GetDC(hWndMain);
+  DrawPage(hdc);
+  ReleaseDC(hWndMain, hdc);
+}
+
+void PumpOneMessage() {
+  if (bQuitTaken) return;
+  MSG msg;
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+  if (msg.message == WM_QUIT) {
+    bQuitTaken = true;
+    PostQuitMessage(int(msg.wParam));
+    return;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+void EndAnimation() {
+  ShowPage();
+  if (bLoopSound) StopSound();
+}

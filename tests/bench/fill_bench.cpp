@@ -1,0 +1,172 @@
+// What a fill and a clear cost: the fill's computing per pixel, bare and with
+// the message peek it makes per point, and then a full-page fill and a clear
+// run with the program's own pacing on a real display, frame by frame: how
+// many frames, the work of the longest one (from the end of one tick wait to
+// the start of the next: the points, the peeks, drawing and presenting the
+// page), and frames shown later than the tick after the one before.
+// tests/bench/fill.sh runs it headless and under virtual displays.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "backend/backend.h"
+#include "backend/headless.h"
+#include "page/animation.h"
+#include "page/buffers.h"
+#include "page/clear.h"
+#include "page/fill.h"
+#include "page/page_image.h"
+#include "page/palette.h"
+#include "page/sounds.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPixels = PAGE_WIDTH * PAGE_HEIGHT;
+
+void BlankPage() { std::memset(lpDib, PAL_UNCOLORED, kPixels); }
+
+void BM_FillCompute(benchmark::State& state, FILLPACE pace) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    BlankPage();
+    state.ResumeTiming();
+    FillArea(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, pace);
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(double(state.iterations()) * kPixels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// One animation's frames as the pacing shows them.
+struct FrameLog {
+  Clock::time_point workStart;
+  std::vector<double> workMs;
+  std::vector<DWORD> tickSteps;
+  std::vector<double> showMs;  // drawing and presenting the page
+  int late = 0;
+};
+FrameLog frames;
+
+void BeforeWait() { frames.workMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frames.workStart).count()); }
+void AfterWait(DWORD previousTick) {
+  const DWORD step = dwNowTick - previousTick;
+  frames.tickSteps.push_back(step);
+  frames.late += step > 16;  // the system timer ticks every 15 or 16 ms
+  frames.workStart = Clock::now();
+}
+
+void TimedShowPage() {
+  const Clock::time_point t = Clock::now();
+  ShowPage();
+  frames.showMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+}
+
+void MeasuredFillRefresh() {
+  BeforeWait();
+  const DWORD previous = dwLastTick;
+  WaitNextTick();
+  AfterWait(previous);
+  StartLoopSoundWhenDue();
+  TimedShowPage();
+}
+
+void MeasuredClearFrame() {
+  BeforeWait();
+  const DWORD previous = dwLastTick;
+  WaitNextTick();
+  AfterWait(previous);
+  StartLoopSoundWhenDue();
+  TimedShowPage();
+  PumpOneMessage();
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[size_t(p * double(v.size() - 1))];
+}
+
+void Report(const char* what, Clock::time_point began) {
+  const double total = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+  const double longest = Percentile(frames.workMs, 1.0);
+  std::printf("%-6s %3zu updates in %6.1f ms; frame work: median %5.3f ms, longest %5.3f ms (%4.1f%% of a 15.6 ms tick), "
+              "of it drawing and presenting the page: median %5.3f ms, longest %5.3f ms; late %d\n",
+              what, frames.tickSteps.size(), total, Percentile(frames.workMs, 0.5), longest, longest / 15.625 * 100,
+              Percentile(frames.showMs, 0.5), Percentile(frames.showMs, 1.0), frames.late);
+}
+
+void AnimatedFill() {
+  BlankPage();
+  ShowPage();
+  frames = {};
+  const Clock::time_point began = Clock::now();
+  StartAnimation(SOUND_FILL_LOOP);
+  frames.workStart = Clock::now();
+  FillArea(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, FILLPACE{MeasuredFillRefresh, PumpOneMessage});
+  BeforeWait();  // the last frame's work, up to the final update
+  EndAnimation();
+  Report("fill", began);
+}
+
+void AnimatedClear() {
+  for (int i = 0; i < kPixels; ++i) lpDib[i] = BYTE(1 + i % 224);
+  ShowPage();
+  frames = {};
+  const Clock::time_point began = Clock::now();
+  StartAnimation(SOUND_CLEAR_LOOP);
+  frames.workStart = Clock::now();
+  ClearArea(lpDib, lpDibClear, PAGE_WIDTH, PAGE_HEIGHT, MeasuredClearFrame);
+  BeforeWait();
+  EndAnimation();
+  Report("clear", began);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* headless = std::getenv("HUEBERRY_HEADLESS");
+  std::unique_ptr<hb::backend::Backend> backend;
+  if (!(headless && std::strcmp(headless, "1") == 0)) backend = hb::backend::CreateSdlBackend(/*windowed=*/false);
+  const bool sdl = backend != nullptr;
+  if (!backend) backend = std::make_unique<hb::backend::HeadlessBackend>();
+  hb::backend::Install(std::move(backend));
+  hb::backend::Current()->Open(800, 600, "Hueberry bench");
+  hb::backend::Current()->SetFullScreen(true);
+
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "BENCH";
+  RegisterClassA(&wc);
+  hWndMain = CreateWindowExA(0, "BENCH", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr,
+                             nullptr);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  AllocPageBuffers();
+  InitPalette();
+  BITMAPINFOHEADER& h = bmiPage.bmiHeader;
+  h.biSize = 40;
+  h.biWidth = PAGE_WIDTH;
+  h.biHeight = PAGE_HEIGHT;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biSizeImage = kPixels;
+
+  std::printf("backend: %s\n", sdl ? "sdl" : "headless");
+  AnimatedFill();
+  AnimatedClear();
+
+  benchmark::RegisterBenchmark("FillCompute/bare", BM_FillCompute, FILLPACE{})->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("FillCompute/peek_per_point", BM_FillCompute, FILLPACE{nullptr, PumpOneMessage})
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -1,0 +1,450 @@
+// Coloring on the page screen: a click fills an area and the screen shows it
+// spreading, Clear takes the colors off once, and nothing the child does while
+// either runs is kept; an ending asked for meanwhile waits for them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "app/state.h"
+#include "hb_platform.h"
+#include "mm/wave_image.h"
+#include "page/buffers.h"
+#include "page/page_image.h"
+#include "page/page_list.h"
+#include "page/palette.h"
+#include "page/sounds.h"
+#include "scenario/harness.h"
+#include "support/png_writer.h"
+
+hb::kernel::ResourceTable HueberryResources();
+
+namespace {
+
+using hb::backend::HeadlessAudio;
+using scenario::Pixel;
+using scenario::ProgramRun;
+using Bytes = std::vector<unsigned char>;
+
+constexpr uint32_t kColor29 = 0x202022;  // the color a run starts with
+constexpr uint32_t kUncolored = 0xEFEFEF;
+constexpr int kPagePixels = 660 * 460;
+
+Bytes ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// Line art of 660 x 460 without lines, but for a vertical one at page column
+// `lineX` when it is not negative: one area, or two halves.
+void WriteLineArt(const std::filesystem::path& file, int lineX = -1) {
+  constexpr size_t kRow = 84;
+  Bytes b(62 + kRow * 460, 0);
+  b[0] = 'C';
+  b[1] = 'O';
+  Put32(b, 2, uint32_t(b.size()));
+  Put32(b, 10, 62);
+  Put32(b, 14, 40);
+  Put32(b, 18, 660);
+  Put32(b, 22, 460);
+  b[26] = 1;
+  b[28] = 1;
+  Put32(b, 58, 0x00FFFFFF);
+  for (size_t row = 0; row < 460; ++row)
+    for (int x = 0; x < 660; ++x)
+      if (x != lineX) b[62 + row * kRow + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+Bytes PagePixels(ProgramRun& run) {
+  Bytes pixels;
+  run.OnProgramThread([&] { pixels.assign(lpDib, lpDib + kPagePixels); });
+  return pixels;
+}
+
+BYTE PagePixel(const Bytes& pixels, int x, int y) { return pixels[size_t(459 - y) * 660 + size_t(x)]; }
+
+int ClearedFlag(ProgramRun& run) {
+  int flag = -1;
+  run.OnProgramThread([&] { flag = bmfPage.bfReserved1; });
+  return flag;
+}
+
+void SetClearedFlag(ProgramRun& run, int flag) {
+  run.OnProgramThread([flag] { bmfPage.bfReserved1 = WORD(flag); });
+}
+
+// What the recorder keeps of the embedded sound `id`.
+uint64_t HashOfSound(int id) {
+  const hb::kernel::ResourceTable table = HueberryResources();
+  for (size_t i = 0; i < table.count; ++i) {
+    const hb::kernel::ResourceEntry& e = table.entries[i];
+    if (e.name || e.id != id || std::strcmp(e.type, "WAVE") != 0) continue;
+    hb::backend::PcmSound pcm;
+    if (hb::mm::ParseWave(e.data, e.size, &pcm)) return HeadlessAudio::HashOf(pcm.data, pcm.bytes);
+  }
+  ADD_FAILURE() << "no WAVE #" << id;
+  return 0;
+}
+
+bool IsFillStartSound(const HeadlessAudio::Sound& sound) {
+  for (int id = SOUND_FILL_FIRST; id <= SOUND_FILL_LAST; ++id)
+    if (sound.hash == HashOfSound(id)) return !sound.loop;
+  return false;
+}
+
+// The sounds started from the `from`-th on.
+std::vector<HeadlessAudio::Sound> SoundsSince(ProgramRun& run, size_t from) {
+  std::vector<HeadlessAudio::Sound> all = run.ui().Sounds().Sounds();
+  return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
+}
+
+size_t Count(const Bytes& pixels, BYTE v) { return size_t(std::count(pixels.begin(), pixels.end(), v)); }
+
+TEST(Coloring, FirstClickFillsAnUncoloredAreaWithTheStartColor) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  const std::vector<uint32_t> page = scenario::PageColors(run.dir() / "bones.col");
+  // The uncolored pixel nearest the page's centre.
+  int px = -1, py = -1;
+  for (int r = 0; px < 0; ++r)
+    for (int y = 230 - r; y <= 230 + r && px < 0; ++y)
+      for (int x = 330 - r; x <= 330 + r && px < 0; ++x)
+        if (page[size_t(y) * 660 + size_t(x)] == kUncolored) px = x, py = y;
+  run.ui().Click(70 + px, 70 + py);
+  ASSERT_TRUE(run.WaitIdle());
+  const hb::backend::Surface s = run.ui().Screen();
+  EXPECT_EQ(Pixel(s, 70 + px, 70 + py), kColor29);
+  int changed = 0;
+  for (int y = 0; y < 460; ++y)
+    for (int x = 0; x < 660; ++x) {
+      const uint32_t was = page[size_t(y) * 660 + size_t(x)], now = Pixel(s, 70 + x, 70 + y);
+      if (now != was) {
+        ++changed;
+        ASSERT_EQ(now, kColor29) << x << "," << y;
+        ASSERT_EQ(was, kUncolored) << x << "," << y;
+      }
+    }
+  EXPECT_GT(changed, 100);
+  EXPECT_EQ(PagePixel(PagePixels(run), px, py), 29);
+  EXPECT_EQ(ClearedFlag(run), 0);
+  EXPECT_TRUE(run.ui().CursorIsPicture()) << "the edit cursor is back over the page";
+  run.SaveScreen("coloring-first-fill");
+}
+
+// The number of pixels of the fill color in a row of a watched frame.
+int FilledInRow(const hb::backend::Surface& frame, uint32_t color) {
+  int n = 0;
+  for (int x = 0; x < frame.width; ++x) n += Pixel(frame, x, 0) == color;
+  return n;
+}
+
+TEST(Coloring, AFullPageAreaIsSeenSpreadingOverAboutAHundredAndTwentyFrames) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col");
+  run.StartToPageScreen();
+  run.ui().WatchRegion(70, 300, 660, 1);
+  const int before = run.ui().PresentCount();
+  run.ui().Click(400, 300);
+  ASSERT_TRUE(run.WaitIdle(10000));
+  const int frames = run.ui().PresentCount() - before;
+  EXPECT_GE(frames, 115);
+  EXPECT_LE(frames, 135);
+  // The row through the clicked point fills from the middle out, step by step.
+  int last = 0, steps = 0;
+  for (const hb::backend::Surface& frame : run.ui().WatchedFrames()) {
+    const int n = FilledInRow(frame, kColor29);
+    EXPECT_GE(n, last);
+    steps += n > last;
+    last = n;
+  }
+  EXPECT_EQ(last, 660);
+  EXPECT_GE(steps, 20);
+  EXPECT_EQ(Count(PagePixels(run), 29), size_t(kPagePixels));
+  // A start sound, then the loop once the fill is 450 ms old, which stops
+  // when the fill ends.
+  const std::vector<HeadlessAudio::Sound> sounds = SoundsSince(run, 0);
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_TRUE(IsFillStartSound(sounds[0]));
+  EXPECT_EQ(sounds[1].hash, HashOfSound(SOUND_FILL_LOOP));
+  EXPECT_TRUE(sounds[1].loop);
+  EXPECT_EQ(sounds[1].end, HeadlessAudio::End::Stopped);
+  const auto loopAfter = std::chrono::duration_cast<std::chrono::milliseconds>(sounds[1].started - sounds[0].started);
+  // The tick count steps every 15.6 ms, so it can say 450 ms a step early.
+  EXPECT_GE(loopAfter.count(), 450 - 16);
+  EXPECT_LE(loopAfter.count(), 1000);
+}
+
+TEST(Coloring, SpreadInProgressAndFinishedLookRight) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col");
+  run.StartToPageScreen();
+  // A moment of the spread: the screen when the fill's loop takes its 15th
+  // timer message, about 750 ms into a fill of about two seconds.
+  hb::backend::Surface midway;
+  int updates = 0;
+  std::function<void()> watch;
+  watch = [&] {
+    if (++updates == 15) {
+      midway = run.ui().Screen();
+      return;
+    }
+    run.BeforeNextMessage(WM_TIMER, watch);
+  };
+  run.BeforeNextMessage(WM_LBUTTONDOWN, [&] { run.BeforeNextMessage(WM_TIMER, watch); });
+  run.ui().Click(400, 300);
+  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_EQ(midway.width, 800) << "the fill was over before it was seen";
+  // Midway: a diamond around the clicked point, the corners still uncolored.
+  EXPECT_EQ(Pixel(midway, 400, 300), kColor29);
+  EXPECT_EQ(Pixel(midway, 70, 70), kUncolored);
+  EXPECT_EQ(Pixel(midway, 729, 529), kUncolored);
+  const auto png = std::filesystem::path(HB_BINARY_DIR) / "tests" / "artifacts" / "coloring-fill-midway.png";
+  hb::testing::WritePng(png.string(), midway.pixels.data(), midway.width, midway.height);
+  const hb::backend::Surface done = run.ui().Screen();
+  EXPECT_EQ(Pixel(done, 70, 70), kColor29);
+  EXPECT_EQ(Pixel(done, 729, 529), kColor29);
+  run.SaveScreen("coloring-fill-finished");
+}
+
+}  // namespace
+
+namespace {
+
+struct Click {
+  const char* what;
+  int x, y;
+};
+
+// Split page: the line at page column 330 is screen column 400.
+TEST(Coloring, AClickWithNothingToFillDoesNothing) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col", 330);
+  run.StartToPageScreen();
+  run.ui().Click(200, 300);  // the left half gets the current color
+  ASSERT_TRUE(run.WaitIdle());
+  SetClearedFlag(run, 1);
+  const Bytes pixels = PagePixels(run);
+  const Click clicks[] = {{"left of the page", 69, 70},   {"right of the page", 730, 70},
+                          {"above the page", 70, 69},     {"below the page", 70, 530},
+                          {"on the line", 400, 300},      {"on the current color", 100, 100}};
+  for (const Click& c : clicks) {
+    const int presents = run.ui().PresentCount();
+    const size_t sounds = run.ui().Sounds().Sounds().size();
+    run.ui().Click(c.x, c.y);
+    ASSERT_TRUE(run.WaitIdle());
+    EXPECT_EQ(run.ui().PresentCount(), presents) << c.what;
+    EXPECT_TRUE(PagePixels(run) == pixels) << c.what;
+    EXPECT_EQ(ClearedFlag(run), 1) << c.what;
+    EXPECT_EQ(run.ui().Sounds().Sounds().size(), sounds) << c.what << ": no sound";
+  }
+  // The page's first pixel is on the page: the right half fills from there.
+  run.ui().Click(730 - 1, 70);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_EQ(Count(PagePixels(run), 29), size_t(kPagePixels - 460));
+  EXPECT_EQ(ClearedFlag(run), 0);
+}
+
+TEST(Coloring, AnAreaOfTheClickedPixelAloneIsAFillThatChangesNothing) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col");
+  run.StartToPageScreen();
+  run.OnProgramThread([] {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) lpDib[size_t(459 - (100 + dy)) * 660 + size_t(100 + dx)] = dx || dy ? 0 : 225;
+    bmfPage.bfReserved1 = 1;
+  });
+  const Bytes pixels = PagePixels(run);
+  run.ui().Click(170, 170);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(PagePixels(run) == pixels);
+  EXPECT_EQ(ClearedFlag(run), 0);
+  // Over at once: the start sound alone, left to finish.
+  const std::vector<HeadlessAudio::Sound> sounds = SoundsSince(run, 0);
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_TRUE(IsFillStartSound(sounds[0]));
+  EXPECT_EQ(run.ui().Sounds().Stops(), 0);
+}
+
+// Whether the screen's page area shows the page, left half and right half.
+bool HalvesShow(const hb::backend::Surface& s, uint32_t left, uint32_t right) {
+  return Pixel(s, 200, 300) == left && Pixel(s, 70, 70) == left && Pixel(s, 600, 300) == right &&
+         Pixel(s, 729, 529) == right;
+}
+
+TEST(Coloring, ClicksAndKeysGivenDuringAFillAreDiscarded) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col", 330);
+  run.StartToPageScreen();
+  // Queued behind the click, so taken while the fill runs.
+  run.BeforeNextMessage(WM_LBUTTONDOWN, [&run] {
+    run.ui().Click(600, 300);
+    run.ui().Type(VK_DOWN);
+    run.ui().Type('C');
+    run.ui().Type('Q');
+    run.ui().Click(114 + 20, 12 + 20);  // group 0
+  });
+  run.ui().Click(200, 300);
+  ASSERT_TRUE(run.WaitIdle(10000));
+  EXPECT_TRUE(HalvesShow(run.ui().Screen(), kColor29, kUncolored));
+  EXPECT_EQ(Count(PagePixels(run), 29), size_t(330 * 460));
+  EXPECT_TRUE(run.Running());
+  int current = 0, page = -1;
+  run.OnProgramThread([&] {
+    current = iCurrentColor;
+    page = iCurrentPage;
+  });
+  EXPECT_EQ(current, 29);
+  EXPECT_EQ(page, 0);
+  // The input after the fill is the child's again.
+  run.ui().Click(600, 300);
+  ASSERT_TRUE(run.WaitIdle(10000));
+  EXPECT_TRUE(HalvesShow(run.ui().Screen(), kColor29, kColor29));
+}
+
+bool OnlyLinesAndUncolored(const Bytes& pixels) {
+  return Count(pixels, 0) + Count(pixels, 225) == pixels.size();
+}
+
+TEST(Coloring, ClearRunsOnceUntilTheNextFillAndItsFlagTravelsWithThePage) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  const Bytes lineArt = PagePixels(run);
+  // Delivered line art has its flag clear: the first Clear runs, even on an uncolored page.
+  int presents = run.ui().PresentCount();
+  run.ui().Type('C');
+  ASSERT_TRUE(run.WaitIdle(10000));
+  EXPECT_GE(run.ui().PresentCount() - presents, 94) << "the diamond's frames";
+  EXPECT_TRUE(PagePixels(run) == lineArt);
+  EXPECT_EQ(ClearedFlag(run), 1);
+  std::vector<HeadlessAudio::Sound> sounds = SoundsSince(run, 0);
+  ASSERT_EQ(sounds.size(), 2u) << "the clear's start and, as it lasts, its loop";
+  EXPECT_EQ(sounds[0].hash, HashOfSound(SOUND_CLEAR_START));
+  EXPECT_EQ(sounds[1].hash, HashOfSound(SOUND_CLEAR_LOOP));
+  EXPECT_TRUE(sounds[1].loop);
+  EXPECT_EQ(sounds[1].end, HeadlessAudio::End::Stopped);
+
+  auto colorAPixel = [&run] { run.OnProgramThread([] { lpDib[230 * 660 + 330] = 42; }); };
+  colorAPixel();
+  presents = run.ui().PresentCount();
+  run.ui().Type('C');
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_LT(run.ui().PresentCount() - presents, 10) << "only the button's flash";
+  EXPECT_EQ(PagePixels(run)[230 * 660 + 330], 42) << "the second Clear did nothing";
+  EXPECT_EQ(SoundsSince(run, 2).size(), 0u) << "and played nothing";
+
+  // A fill, and Clear takes every color off again, lines kept.
+  run.ui().Click(75, 75);
+  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_EQ(ClearedFlag(run), 0);
+  run.ui().Type('C', hb::backend::kModShift);
+  ASSERT_TRUE(run.WaitIdle(10000));
+  const Bytes cleared = PagePixels(run);
+  EXPECT_TRUE(OnlyLinesAndUncolored(cleared));
+  EXPECT_TRUE(cleared == lineArt);
+  EXPECT_EQ(ClearedFlag(run), 1);
+  run.SaveScreen("coloring-cleared");
+
+  // The flag goes to the file with the page and comes back from it.
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_EQ(ReadAll(run.dir() / "bones.col")[6], 1);
+  run.ui().Type(VK_UP);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_EQ(ClearedFlag(run), 1);
+  colorAPixel();
+  run.ui().Type('C');
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_EQ(PagePixels(run)[230 * 660 + 330], 42);
+}
+
+TEST(Coloring, ClearDuringAFillAndAFillDuringAClearAreDropped) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col", 330);
+  run.StartToPageScreen();
+  // Straight to the window procedure, as a command queued before the window
+  // was disabled would be.
+  run.BeforeNextMessage(WM_LBUTTONDOWN, [] { PostMessageA(hWndMain, WM_COMMAND, IDC_CLEAR, 0); });
+  run.ui().Click(200, 300);
+  ASSERT_TRUE(run.WaitIdle(10000));
+  EXPECT_EQ(Count(PagePixels(run), 29), size_t(330 * 460));
+  EXPECT_EQ(ClearedFlag(run), 0);
+
+  run.BeforeNextMessage(WM_COMMAND, [] {
+    PostMessageA(hWndMain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(600, 300));
+    PostMessageA(hWndMain, WM_COMMAND, IDC_CLEAR, 0);
+  });
+  run.ui().Type('C');
+  ASSERT_TRUE(run.WaitIdle(10000));
+  EXPECT_TRUE(OnlyLinesAndUncolored(PagePixels(run)));
+  EXPECT_EQ(ClearedFlag(run), 1);
+}
+
+TEST(Coloring, ACloseAndARepaintDuringAFillWaitForItAndDownMeanwhileDoesNothing) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col");
+  const Bytes duck = ReadAll(run.dir() / "duck.col");
+  run.StartToPageScreen();
+  run.ui().WatchRegion(480, 543, 53, 45);  // Down
+  run.BeforeNextMessage(WM_LBUTTONDOWN, [&run] {
+    PostMessageA(hWndMain, WM_CLOSE, 0, 0);
+    InvalidateRect(hWndMain, nullptr, FALSE);
+    // The repaint enables the window under the fill; the key comes after it.
+    run.BeforeNextMessage(WM_PAINT, [&run] {
+      run.BeforeNextMessage(WM_TIMER, [&run] { run.ui().Type(VK_DOWN); });
+    });
+  });
+  run.ui().Click(400, 300);
+  EXPECT_EQ(run.ExitCode(), 0);
+  const scenario::ResourceBitmap downFace("DownBtnDn");
+  bool flashed = false;
+  for (const hb::backend::Surface& frame : run.ui().WatchedFrames())
+    flashed = flashed || scenario::ShowsBitmap(frame, 0, 0, 53, 45, downFace);
+  EXPECT_TRUE(flashed) << "Down reached the program during the fill";
+  const Bytes saved = ReadAll(run.dir() / "bones.col");
+  ASSERT_EQ(saved.size(), size_t(1078 + kPagePixels));
+  EXPECT_EQ(size_t(std::count(saved.begin() + 1078, saved.end(), 29)), size_t(kPagePixels))
+      << "the whole fill is saved";
+  EXPECT_TRUE(ReadAll(run.dir() / "duck.col") == duck) << "no page was stepped to";
+}
+
+TEST(Coloring, AQuitPostedDuringAFillStillEndsTheProgram) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col");
+  run.StartToPageScreen();
+  run.BeforeNextMessage(WM_LBUTTONDOWN, [] { PostQuitMessage(0); });
+  run.ui().Click(400, 300);
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(HalvesShow(run.ui().Screen(), kColor29, kColor29)) << "the fill was finished first";
+}
+
+TEST(Coloring, TheFillPaintsWithTheChosenIndex) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col", 330);
+  run.StartToPageScreen();
+  auto choose = [&run](int x, int y) {
+    run.ui().Click(x, y);
+    run.ui().MoveMouse(400, 300);
+    ASSERT_TRUE(run.WaitIdle());
+  };
+  auto fill = [&run](int x) {
+    run.ui().Click(x, 300);
+    EXPECT_TRUE(run.WaitIdle(10000));
+    return PagePixel(PagePixels(run), x - 70, 230);
+  };
+  choose(267 + 20, 12 + 20);  // group 3
+  choose(12 + 22, 84 + 22);   // its first color
+  EXPECT_EQ(fill(200), 85);
+  EXPECT_EQ(Pixel(run.ui().Screen(), 200, 300), 0x000000u) << "black, as a line looks";
+  choose(12 + 22, 135 + 22);  // the next color recolors it: it is no line
+  EXPECT_EQ(fill(200), 86);
+  choose(12 + 22, 339 + 22);  // color button 5
+  choose(641 + 20, 12 + 20);  // group 7
+  EXPECT_EQ(fill(600), 202);
+}
+
+}  // namespace
