@@ -36,10 +36,28 @@ void CopyArea(const gdi::Surface& from, POINT fromOrigin, gdi::Surface* to, cons
 
 void Compose(const RECT& area) {
   gdi::Surface& screen = *ComposedScreen().screen;
-  for (int y = area.top; y < area.bottom; ++y)
-    std::fill(screen.Row(y) + area.left, screen.Row(y) + area.right, 0u);
-  for (Window* w : TopLevels()) {
-    if (!w->surface || !IsVisibleChain(w)) continue;
+  const std::vector<Window*>& tops = TopLevels();
+  auto shown = [](const Window* w) { return w->surface && IsVisibleChain(w); };
+  // Whatever lies under the topmost window covering all of the area is
+  // hidden by it: composing starts there (for the page screen, always the
+  // main window), and only an area no window covers starts from black.
+  size_t first = tops.size();
+  while (first > 0) {
+    const Window* w = tops[first - 1];
+    const RECT r = ScreenRect(w);
+    if (shown(w) && r.left <= area.left && r.top <= area.top && r.right >= area.right && r.bottom >= area.bottom)
+      break;
+    --first;
+  }
+  if (first == 0) {
+    for (int y = area.top; y < area.bottom; ++y)
+      std::fill(screen.Row(y) + area.left, screen.Row(y) + area.right, 0u);
+  } else {
+    --first;
+  }
+  for (size_t i = first; i < tops.size(); ++i) {
+    Window* w = tops[i];
+    if (!shown(w)) continue;
     RECT r = ScreenRect(w);
     RECT part = Intersection(r, area);
     if (IsEmpty(part)) continue;
