@@ -66,9 +66,13 @@ inline INT_PTR CALLBACK ScriptedProc(HWND dialog, UINT msg, WPARAM wParam, LPARA
         KillTimer(dialog, kScriptTimer);
       }
       return TRUE;
-    case WM_DRAWITEM:
+    case WM_DRAWITEM: {
       s.drawn.push_back(UINT(wParam));
+      auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      SetDCBrushColor(item->hDC, item->itemState & ODS_SELECTED ? controls_test::kDrawnDown : RGB(200, 120, 40));
+      FillRect(item->hDC, &item->rcItem, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
       return TRUE;
+    }
     case WM_COMMAND:
       s.commands.push_back(wParam);
       if (wParam == IDOK || wParam == IDCANCEL) EndDialog(dialog, INT_PTR(wParam));

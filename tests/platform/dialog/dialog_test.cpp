@@ -17,7 +17,7 @@ TemplateWriter SampleTemplate(short x = 0, short y = 0) {
   w.Header(WS_POPUP, 4, x, y, 180, 180);
   w.Item(WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 39, 124, 104, 23, 1, "BUTTON", "&Done");
   w.Item(WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 48, 180, 9, 2501, "STATIC", "Hueberry");
-  w.Item(WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON, 39, 53, 105, 12, 112, "BUTTON", "");
+  w.Item(WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON, 39, 70, 105, 12, 112, "BUTTON", "");
   w.ItemHead(WS_CHILD | WS_VISIBLE | SS_ICON, 82, 22, 16, 16, 2500).Ordinal(0x0082).Ordinal(32512).Word(0);
   return w;
 }
@@ -38,7 +38,7 @@ TEST_F(DialogTest, ControlsComeAtTheConvertedPlacesWithTheirClassesTextsAndIds) 
   } wants[] = {
       {1, {78, 248, 286, 294}, DLGC_BUTTON, "&Done"},
       {2501, {0, 96, 360, 114}, DLGC_STATIC, "Hueberry"},
-      {112, {78, 106, 288, 130}, DLGC_BUTTON | DLGC_RADIOBUTTON, ""},
+      {112, {78, 140, 288, 164}, DLGC_BUTTON | DLGC_RADIOBUTTON, ""},
       {2500, {164, 44, 196, 76}, DLGC_STATIC, ""},  // an icon takes the icon size
   };
   RECT dialogRect{};
