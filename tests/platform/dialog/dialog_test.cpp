@@ -126,6 +126,25 @@ TEST_F(DialogTest, InitDialogFocusesTheFirstTabStopUnlessItAnswersFalse) {
   }
 }
 
+TEST_F(DialogTest, WithoutTabStopsTheFirstControlThatIsNoLabelStarts) {
+  TemplateWriter tmpl;
+  tmpl.Header(WS_POPUP, 3, 0, 0, 100, 100);
+  tmpl.Item(WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 50, 10, 5, "STATIC", "label");
+  tmpl.Item(WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON, 0, 20, 50, 10, 112, "BUTTON", "");
+  tmpl.Item(WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 40, 50, 10, IDOK, "BUTTON", "&OK");
+  Script script;
+  int focus = 0, candidate = 0;
+  script.onShown = [&](HWND dialog) {
+    focus = GetDlgCtrlID(GetFocus());
+    candidate = GetDlgCtrlID(script.initFocusCandidate);
+    EndDialog(dialog, 3);
+  };
+  EXPECT_EQ(Run(tmpl, script), 3);
+  EXPECT_EQ(candidate, 112);
+  EXPECT_EQ(focus, 112);
+  EXPECT_TRUE(script.commands.empty());  // given the focus, not chosen
+}
+
 TEST_F(DialogTest, AQuitEndsTheDialogAndIsPostedAgain) {
   TemplateWriter tmpl = SampleTemplate();
   Script script;

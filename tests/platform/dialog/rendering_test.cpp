@@ -106,6 +106,33 @@ TEST_F(Rendering, StaticTextIsDrawnInTheAnsweredInkOverThePicture) {
   DestroyWindow(d);
 }
 
+TEST_F(Rendering, TheDialogsBackgroundIsTheBrushItAnswers) {
+  HBRUSH red = CreateSolidBrush(RGB(220, 0, 0));
+  struct Case {
+    const char* what;
+    HBRUSH brush;  // null: no answer
+    COLORREF want;
+  } cases[] = {{"a brush", red, RGB(220, 0, 0)}, {"no answer", nullptr, GetSysColor(COLOR_BTNFACE)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemplateWriter tmpl;
+    tmpl.Header(WS_POPUP | WS_VISIBLE, 0, 150, 150, 20, 20);
+    Script script;
+    script.first = [&c](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+      return msg == WM_CTLCOLORDLG ? reinterpret_cast<INT_PTR>(c.brush) : FALSE;
+    };
+    dialog_test::Current() = &script;
+    HWND d = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), tmpl.InGlobalMemory(), parent,
+                                        dialog_test::ScriptedProc, 0);
+    ASSERT_NE(d, nullptr);
+    Pump();
+    Rgb p = At(ui->Screen(), 320, 320);
+    EXPECT_EQ(RGB(p.r, p.g, p.b), c.want);
+    DestroyWindow(d);
+  }
+  DeleteObject(red);
+}
+
 TEST_F(Rendering, WithoutAnAnswerAStaticHasTheSystemBackground) {
   HWND d = Make(false);
   ASSERT_NE(d, nullptr);
