@@ -136,7 +136,7 @@ TEST_F(Rendering, TheDialogsBackgroundIsTheBrushItAnswers) {
 TEST_F(Rendering, WithoutAnAnswerAStaticHasTheSystemBackground) {
   HWND d = Make(false);
   ASSERT_NE(d, nullptr);
-  hb::backend::Surface s = SaveScreen("static_default");
+  hb::backend::Surface s = Artifact("static_default");
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   Rgb corner = At(s, 101, 101);
   EXPECT_EQ(corner.r, GetRValue(face));
