@@ -153,7 +153,6 @@ bool CreateItem(HWND dialog, HINSTANCE instance, const TemplateItem& item, const
     SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
   }
   if (font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  if (!(GetWindowLongA(control, GWL_STYLE) & WS_CHILD)) return false;
   return true;
 }
 
