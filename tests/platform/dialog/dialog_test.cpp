@@ -70,12 +70,13 @@ TEST_F(DialogTest, ControlsComeAtTheConvertedPlacesWithTheirClassesTextsAndIds) 
 TEST_F(DialogTest, RunsModallyOverItsOwnerAndAnswersWhatEndDialogWasGiven) {
   struct Case {
     const char* what;
-    uint32_t key;
+    uint32_t key;  // 0: a click on the Done button
     WPARAM command;  // id and notification 0
     INT_PTR result;
   } cases[] = {
       {"Enter", VK_RETURN, MAKEWPARAM(IDOK, 0), IDOK},
       {"Escape", VK_ESCAPE, MAKEWPARAM(IDCANCEL, 0), IDCANCEL},
+      {"a click on Done", 0, MAKEWPARAM(IDOK, BN_CLICKED), IDOK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,7 +87,13 @@ TEST_F(DialogTest, RunsModallyOverItsOwnerAndAnswersWhatEndDialogWasGiven) {
     script.onShown = [&](HWND d) {
       dialog = d;
       ownerEnabledMeanwhile = IsWindowEnabled(parent);
-      ui->Type(c.key);
+      if (c.key) {
+        ui->Type(c.key);
+      } else {
+        RECT done{};
+        GetWindowRect(GetDlgItem(d, IDOK), &done);
+        ui->Click((done.left + done.right) / 2, (done.top + done.bottom) / 2);
+      }
     };
     EXPECT_EQ(Run(tmpl, script, nullptr, 0x1234), c.result);
     EXPECT_EQ(script.commands, std::vector<WPARAM>{c.command});
