@@ -14,6 +14,7 @@
 #include "ui/border.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
+#include "ui/info.h"
 #include "ui/intro.h"
 
 namespace {
@@ -26,6 +27,10 @@ int nProcDepth;
 // main loop once that code has returned.
 bool bClosePending;
 bool bDestroyPending;
+// A close is being carried out (the page saved, the ending screen up).
+bool bEnding;
+// The system asked the program to end: the close skips the ending screen.
+bool bEndSession;
 
 // Keyboard and mouse messages that reached the main window while it was busy.
 void DropQueuedInput() {
@@ -54,8 +59,7 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case IDC_CLEAR:
       return OnClearCommand(hwnd);
     case IDC_INFO:
-      // The info box's procedure comes with the dialogs; until then the run ends at once.
-      RunDialog(hwnd, 0, nullptr, 0);
+      RunDialog(hwnd, DIALOG_INFO, InfoDlgProc, 0);
       SetFocus(hwnd);
       return 1;
     case IDC_UP:
@@ -114,17 +118,38 @@ LRESULT OnPaint(HWND hwnd) {
 }
 
 // The window goes only from the main loop: destroying it frees the page
-// buffers, which code further up the stack may still be using.
+// buffers, which code further up the stack may still be using. A close is
+// carried out once; the system's request to end takes the way Quit takes,
+// without the ending screen, since a session manager would not wait for a key.
 LRESULT OnClose(HWND hwnd) {
+  if (bEnding) {
+    // The ending screen is up and is closed from outside: as its OK.
+    if (DialogOpen(DIALOG_ENDING)) EndOpenDialogs();
+    return 0;
+  }
   if (nProcDepth > 1) {
     bClosePending = true;
     return 0;
   }
-  // Whatever ends the program, the page being colored is kept.
+  bEnding = true;
+  // Saved before anything is shown, so that a program killed meanwhile loses nothing.
   SavePageOnEnding();
-  RunDialog(hwnd, 3, EndingDlgProc, 0);
+  if (bEndSession)
+    MidiManager.StopMusic();
+  else
+    RunDialog(hwnd, DIALOG_ENDING, EndingDlgProc, 0);
   DestroyWindow(hwnd);
   return 0;
+}
+
+// The system asks the program to end (a signal, a session ending). The
+// request is only recorded here and the dialogs that are up end as by
+// Escape; the close that follows it is carried out once whatever is under
+// way has returned.
+LRESULT OnQueryEndSession() {
+  bEndSession = true;
+  EndOpenDialogs();
+  return TRUE;
 }
 
 LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -143,6 +168,8 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return OnPaint(hwnd);
     case WM_CLOSE:
       return OnClose(hwnd);
+    case WM_QUERYENDSESSION:
+      return OnQueryEndSession();
     case WM_ACTIVATEAPP:
       WriteLog("WM_ACTIVATEAPP HWnd %i", int(reinterpret_cast<intptr_t>(hwnd)));
       MidiManager.ActivateApp(wParam, hwnd);

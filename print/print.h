@@ -3,5 +3,6 @@
 
 #include <windows.h>
 
-int LoadPrintOption();
+#include "print/print_option.h"
+
 int PrintPage(HWND hwnd);
