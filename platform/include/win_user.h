@@ -623,6 +623,95 @@ BOOL IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 BOOL UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 BOOL EqualRect(const RECT* lprc1, const RECT* lprc2);
 
+// ---- Dialogs -----------------------------------------------------------------------------
+
+// Dialog styles.
+#define DS_ABSALIGN 0x01L
+#define DS_SYSMODAL 0x02L
+#define DS_3DLOOK 0x0004L
+#define DS_FIXEDSYS 0x0008L
+#define DS_NOFAILCREATE 0x0010L
+#define DS_LOCALEDIT 0x20L
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_NOIDLEMSG 0x100L
+#define DS_SETFOREGROUND 0x200L
+#define DS_CONTROL 0x0400L
+#define DS_CENTER 0x0800L
+#define DS_CENTERMOUSE 0x1000L
+
+// Dialog manager messages.
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DM_REPOSITION (WM_USER + 2)
+// The high word of a DM_GETDEFID answer that holds an id.
+#define DC_HASDEFID 0x534B
+
+// The standard in-memory template: a DLGTEMPLATE, then the menu, class and
+// title (each 0x0000, 0xFFFF and an ordinal, or a zero-ended UTF-16 string),
+// with DS_SETFONT a point size and a face; then, each on a DWORD boundary, a
+// DLGITEMTEMPLATE with its class, its text and its creation data length.
+#pragma pack(push, 2)
+typedef struct {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  WORD cdit;
+  short x;
+  short y;
+  short cx;
+  short cy;
+} DLGTEMPLATE;
+typedef struct {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  short x;
+  short y;
+  short cx;
+  short cy;
+  WORD id;
+} DLGITEMTEMPLATE;
+#pragma pack(pop)
+typedef DLGTEMPLATE* LPDLGTEMPLATEA;
+typedef const DLGTEMPLATE* LPCDLGTEMPLATEA;
+typedef DLGITEMTEMPLATE* PDLGITEMTEMPLATEA;
+typedef LPCDLGTEMPLATEA LPCDLGTEMPLATE;
+
+// The horizontal unit in the low word, the vertical one in the high word: 8 x 16
+// here, so that a dialog unit is exactly two pixels each way.
+LONG GetDialogBaseUnits(void);
+BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
+
+// Runs a modal dialog from a template in memory and returns what EndDialog
+// was given; -1 when the template is malformed or the dialog cannot be made.
+// A WM_QUIT met meanwhile ends the dialog (answering 0 unless EndDialog ran
+// first) and is posted again for the caller's loop.
+INT_PTR DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,
+                                DLGPROC lpDialogFunc, LPARAM dwInitParam);
+#define DialogBoxIndirectA(inst, tmpl, parent, proc) DialogBoxIndirectParamA(inst, tmpl, parent, proc, 0)
+// A modeless dialog: shown at once when the template says WS_VISIBLE.
+HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,
+                                DLGPROC lpDialogFunc, LPARAM dwInitParam);
+BOOL EndDialog(HWND hDlg, INT_PTR nResult);
+LRESULT CALLBACK DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
+BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg);
+HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
+HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
+LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam);
+BOOL SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString);
+UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax);
+BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
+BOOL CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
+
+#define DialogBoxIndirectParam DialogBoxIndirectParamA
+#define DialogBoxIndirect DialogBoxIndirectA
+#define CreateDialogIndirectParam CreateDialogIndirectParamA
+#define DefDlgProc DefDlgProcA
+#define IsDialogMessage IsDialogMessageA
+#define SendDlgItemMessage SendDlgItemMessageA
+#define SetDlgItemText SetDlgItemTextA
+#define GetDlgItemText GetDlgItemTextA
+
 // ---- Unsuffixed names -------------------------------------------------------------------------------
 
 #define RegisterClass RegisterClassA

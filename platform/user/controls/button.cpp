@@ -3,6 +3,7 @@
 #include <string>
 
 #include "user/controls/button_painter.h"
+#include "user/controls/static_control.h"
 #include "user/controls/system_fonts.h"
 
 namespace hb::controls {
@@ -13,6 +14,7 @@ constexpr int kFontOffset = sizeof(LONG_PTR);
 
 // State bits. The two public ones have the values BM_GETSTATE reports.
 enum : LONG_PTR {
+  kChecked = BST_CHECKED,
   kPushed = BST_PUSHED,
   kFocused = BST_FOCUS,
   kMouseDown = 0x100,  // pressed with the pointer, which the button has captured
@@ -27,6 +29,7 @@ void SetBits(HWND hwnd, LONG_PTR bits, bool on) {
 }
 
 UINT Type(HWND hwnd) { return UINT(GetWindowLongA(hwnd, GWL_STYLE) & BS_TYPEMASK); }
+bool IsRadio(HWND hwnd) { return Type(hwnd) == BS_RADIOBUTTON || Type(hwnd) == BS_AUTORADIOBUTTON; }
 HFONT Font(HWND hwnd) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(hwnd, kFontOffset)); }
 
 std::string Text(HWND hwnd) {
@@ -53,9 +56,33 @@ void DrawOwnerDrawn(HWND hwnd, HDC hdc, UINT action) {
   SendMessageA(parent, WM_DRAWITEM, WPARAM(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
 }
 
+// A radio button lies on its parent's picture: the parent says how the
+// background goes (a null brush: not at all) and which text color to use, as
+// for a static control.
+void DrawRadio(HWND hwnd, HDC hdc) {
+  RadioButtonLook look;
+  GetClientRect(hwnd, &look.rect);
+  if (HWND parent = GetParent(hwnd)) {
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
+                                                       reinterpret_cast<LPARAM>(hwnd)));
+    if (brush) FillRect(hdc, &look.rect, brush);
+  }
+  look.text = Text(hwnd);
+  look.font = Font(hwnd);
+  look.checked = Has(hwnd, kChecked);
+  look.pushed = Has(hwnd, kPushed);
+  look.focused = Has(hwnd, kFocused);
+  look.enabled = IsWindowEnabled(hwnd) != FALSE;
+  PaintRadioButton(hdc, look);
+}
+
 void Draw(HWND hwnd, HDC hdc, UINT action) {
   if (Type(hwnd) == BS_OWNERDRAW) {
     DrawOwnerDrawn(hwnd, hdc, action);
+    return;
+  }
+  if (IsRadio(hwnd)) {
+    DrawRadio(hwnd, hdc);
     return;
   }
   PushButtonLook look;
@@ -72,8 +99,15 @@ void Draw(HWND hwnd, HDC hdc, UINT action) {
 // Draws a state change straight away instead of waiting for WM_PAINT: a
 // button flashed by a shortcut, or clicked to start a long operation, must
 // show its new look before the program goes on.
+//
+// A radio button is not drawn over itself: its background may be the
+// parent's picture, so the parent is painted again beneath it first.
 void DrawNow(HWND hwnd, UINT action) {
   if (!IsWindowVisible(hwnd)) return;
+  if (IsRadio(hwnd)) {
+    RedrawParentUnder(hwnd);
+    return;
+  }
   HDC hdc = GetDC(hwnd);
   if (!hdc) return;
   Draw(hwnd, hdc, action);
@@ -111,13 +145,35 @@ void OnMouseMove(HWND hwnd, LPARAM lParam) {
   if (Has(hwnd, kMouseDown)) SetPushed(hwnd, Inside(hwnd, lParam));
 }
 
+void SetChecked(HWND hwnd, bool checked) {
+  if (Has(hwnd, kChecked) == checked) return;
+  SetBits(hwnd, kChecked, checked);
+  DrawNow(hwnd, ODA_SELECT);
+}
+
+// An automatic radio button checks itself and clears the others of its group.
+void CheckInGroup(HWND hwnd) {
+  HWND parent = GetParent(hwnd);
+  SetChecked(hwnd, true);
+  if (!parent) return;
+  for (HWND other = GetNextDlgGroupItem(parent, hwnd, FALSE); other && other != hwnd;
+       other = GetNextDlgGroupItem(parent, other, FALSE)) {
+    if (SendMessageA(other, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+}
+
+void Clicked(HWND hwnd) {
+  if (Type(hwnd) == BS_AUTORADIOBUTTON) CheckInGroup(hwnd);
+  Notify(hwnd, BN_CLICKED);
+}
+
 void OnMouseUp(HWND hwnd, LPARAM lParam) {
   if (!Has(hwnd, kMouseDown)) return;
   bool inside = Inside(hwnd, lParam);
   SetBits(hwnd, kMouseDown, false);
   ReleaseCapture();
   SetPushed(hwnd, false);
-  if (inside) Notify(hwnd, BN_CLICKED);
+  if (inside) Clicked(hwnd);
 }
 
 // Ends a press without a click: the capture went elsewhere, the focus left, or
@@ -142,7 +198,7 @@ void OnKeyUp(HWND hwnd, WPARAM vk) {
   if (vk != VK_SPACE || !Has(hwnd, kSpaceDown)) return;
   SetBits(hwnd, kSpaceDown, false);
   SetPushed(hwnd, false);
-  Notify(hwnd, BN_CLICKED);
+  Clicked(hwnd);
 }
 
 void OnFocus(HWND hwnd, bool focused) {
@@ -154,6 +210,8 @@ void OnFocus(HWND hwnd, bool focused) {
 LRESULT DialogCode(HWND hwnd) {
   switch (Type(hwnd)) {
     case BS_OWNERDRAW: return DLGC_BUTTON;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
     case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
     default: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
   }
@@ -163,7 +221,10 @@ void SetStyle(HWND hwnd, WPARAM style, BOOL redraw) {
   // Only the button's own low word changes; the window styles stay.
   LONG old = GetWindowLongA(hwnd, GWL_STYLE);
   SetWindowLongA(hwnd, GWL_STYLE, LONG((DWORD(old) & 0xFFFF0000u) | (DWORD(style) & 0xFFFFu)));
-  if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+  if (redraw) {
+    if (IsRadio(hwnd)) RedrawParentUnder(hwnd);
+    else InvalidateRect(hwnd, nullptr, FALSE);
+  }
 }
 
 }  // namespace
@@ -219,19 +280,29 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      if (IsRadio(hwnd)) RedrawParentUnder(hwnd);
+      else InvalidateRect(hwnd, nullptr, FALSE);
       return result;
     }
     case WM_SETFONT:
       SetWindowLongPtrA(hwnd, kFontOffset, LONG_PTR(wParam));
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
+      if (LOWORD(lParam)) {
+        if (IsRadio(hwnd)) RedrawParentUnder(hwnd);
+        else InvalidateRect(hwnd, nullptr, FALSE);
+      }
       return 0;
     case WM_GETFONT:
       return GetWindowLongPtrA(hwnd, kFontOffset);
     case WM_GETDLGCODE:
       return DialogCode(hwnd);
     case BM_GETSTATE:
-      return State(hwnd) & (kPushed | kFocused);
+      return State(hwnd) & (kChecked | kPushed | kFocused);
+    case BM_GETCHECK:
+      return IsRadio(hwnd) && Has(hwnd, kChecked) ? BST_CHECKED : BST_UNCHECKED;
+    case BM_SETCHECK:
+      // Only the buttons that show a check keep one.
+      if (IsRadio(hwnd)) SetChecked(hwnd, wParam == BST_CHECKED);
+      return 0;
     case BM_SETSTATE:
       SetPushed(hwnd, wParam != 0);
       return 0;

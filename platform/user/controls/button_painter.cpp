@@ -1,5 +1,7 @@
 #include "user/controls/button_painter.h"
 
+#include <algorithm>
+
 #include "user/controls/system_fonts.h"
 
 namespace hb::controls {
@@ -83,6 +85,48 @@ void PaintPushButton(HDC hdc, const PushButtonLook& look) {
     RECT focus{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     DottedFrame(hdc, focus, kText);
   }
+}
+
+void PaintRadioButton(HDC hdc, const RadioButtonLook& look) {
+  const RECT& r = look.rect;
+  const int top = r.top + (r.bottom - r.top - kRadioMarkSize) / 2;
+  RECT mark{r.left, top, r.left + kRadioMarkSize, top + kRadioMarkSize};
+
+  HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(DC_PEN));
+  HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(DC_BRUSH));
+  COLORREF oldPenColour = SetDCPenColor(hdc, look.enabled ? kDarkShadow : kShadow);
+  COLORREF oldBrushColour = SetDCBrushColor(hdc, look.pushed || !look.enabled ? kLight : kHighlight);
+  Ellipse(hdc, mark.left, mark.top, mark.right, mark.bottom);
+  if (look.checked) {
+    COLORREF dot = look.enabled ? kText : kGreyText;
+    SetDCPenColor(hdc, dot);
+    SetDCBrushColor(hdc, dot);
+    Ellipse(hdc, mark.left + 4, mark.top + 4, mark.right - 4, mark.bottom - 4);
+  }
+  SetDCBrushColor(hdc, oldBrushColour);
+  SetDCPenColor(hdc, oldPenColour);
+  SelectObject(hdc, oldBrush);
+  SelectObject(hdc, oldPen);
+
+  RECT focus = mark;
+  if (!look.text.empty()) {
+    HGDIOBJ oldFont = SelectObject(hdc, look.font ? look.font : GetSystemFont(SystemFont::Control));
+    COLORREF oldColour = GetTextColor(hdc);
+    if (!look.enabled) SetTextColor(hdc, kGreyText);
+    RECT text{mark.right + 4, r.top, r.right, r.bottom};
+    const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    DrawTextA(hdc, look.text.c_str(), -1, &text, format);
+    RECT extent = text;
+    DrawTextA(hdc, look.text.c_str(), -1, &extent, format | DT_CALCRECT);
+    int height = extent.bottom - extent.top;
+    focus = {text.left - 1, r.top + (r.bottom - r.top - height) / 2 - 1, std::min(extent.right + 1, r.right),
+             r.top + (r.bottom - r.top + height) / 2 + 1};
+    SetTextColor(hdc, oldColour);
+    SelectObject(hdc, oldFont);
+  } else {
+    InflateRect(&focus, 1, 1);
+  }
+  if (look.focused) DottedFrame(hdc, focus, kText);
 }
 
 }  // namespace hb::controls

@@ -22,6 +22,25 @@ struct PushButtonLook {
 
 void PaintPushButton(HDC hdc, const PushButtonLook& look);
 
+// A radio button: a round mark at the left, filled while checked and shaded
+// while pushed, with the text beside it in the context's text color over
+// whatever is beneath (the caller lays the background first); the focus is a
+// dotted frame round the text, or round the mark when there is none.
+struct RadioButtonLook {
+  RECT rect{};
+  std::string text;
+  HFONT font = nullptr;  // null: the control font
+  bool checked = false;
+  bool pushed = false;
+  bool focused = false;
+  bool enabled = true;
+};
+
+void PaintRadioButton(HDC hdc, const RadioButtonLook& look);
+
+// The size of the round mark.
+inline constexpr int kRadioMarkSize = 13;
+
 // Face colour of system windows, for the message box around its buttons.
 constexpr COLORREF kButtonFace = RGB(240, 240, 240);
 

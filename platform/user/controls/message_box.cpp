@@ -12,6 +12,7 @@
 #include "user/controls/button_painter.h"
 #include "user/controls/message_box_layout.h"
 #include "user/controls/system_fonts.h"
+#include "user/dialog/modal_loop.h"
 #include "windows.h"
 
 namespace hb::controls {
@@ -114,55 +115,23 @@ void Paint(HDC hdc, const Box& box) {
 }
 
 // --- Keyboard -----------------------------------------------------------------
+// The keys are the dialog manager's: Enter presses the focused button (the
+// default one when the focus is elsewhere), Escape is IDCANCEL, Tab and the
+// arrows go round the buttons, which form one group.
 
-size_t FocusedButton(const Box& box) {
-  auto found = std::find(box.buttons.begin(), box.buttons.end(), GetFocus());
-  return found == box.buttons.end() ? box.content.defaultButton : size_t(found - box.buttons.begin());
+bool HasButton(const Box& box, int id) {
+  return std::any_of(box.content.buttons.begin(), box.content.buttons.end(),
+                     [id](const MessageBoxButton& b) { return b.id == id; });
 }
 
-// The default frame follows the focus among the buttons, so that the button
-// Enter would answer is always the one that looks it.
-void SyncDefaultLook(const Box& box) {
-  size_t focused = FocusedButton(box);
-  for (size_t i = 0; i < box.buttons.size(); ++i) {
-    HWND b = box.buttons[i];
-    DWORD type = DWORD(GetWindowLongA(b, GWL_STYLE)) & BS_TYPEMASK;
-    DWORD wanted = i == focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    if (type != wanted) SendMessageA(b, BM_SETSTYLE, wanted, TRUE);
-  }
-}
-
-void MoveFocus(Box& box, int step) {
-  const int n = int(box.buttons.size());
-  const size_t next = size_t((int(FocusedButton(box)) + n + step) % n);
-  SetFocus(box.buttons[next]);
-  SyncDefaultLook(box);
-}
-
-// The keys the box itself answers, taken before they reach the focused
-// button; true when the message was used up.
-bool HandleKey(Box& box, const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || !(msg.hwnd == box.hwnd || IsChild(box.hwnd, msg.hwnd))) return false;
-  switch (msg.wParam) {
-    case VK_RETURN:
-      Answer(box, box.content.buttons[FocusedButton(box)].id);
-      return true;
-    case VK_ESCAPE:
-      if (box.content.escapeAnswer) Answer(box, box.content.escapeAnswer);
-      return true;
-    case VK_TAB:
-      MoveFocus(box, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
-      return true;
-    case VK_LEFT:
-    case VK_UP:
-      MoveFocus(box, -1);
-      return true;
-    case VK_RIGHT:
-    case VK_DOWN:
-      MoveFocus(box, 1);
-      return true;
-    default:
-      return false;
+void OnCommand(Box& box, WPARAM wParam) {
+  if (HIWORD(wParam) != BN_CLICKED) return;
+  const int id = LOWORD(wParam);
+  if (HasButton(box, id)) {
+    Answer(box, id);
+  } else if (id == IDCANCEL && box.content.escapeAnswer) {
+    // Escape in a box without Cancel answers as the box's flags say.
+    Answer(box, box.content.escapeAnswer);
   }
 }
 
@@ -182,11 +151,10 @@ LRESULT CALLBACK MessageBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       return 0;
     }
     case WM_COMMAND:
-      if (box && HIWORD(wParam) == BN_CLICKED &&
-          std::find(box->buttons.begin(), box->buttons.end(), reinterpret_cast<HWND>(lParam)) != box->buttons.end()) {
-        Answer(*box, LOWORD(wParam));
-      }
+      if (box) OnCommand(*box, wParam);
       return 0;
+    case DM_GETDEFID:
+      return box ? MAKELONG(box->content.buttons[box->content.defaultButton].id, DC_HASDEFID) : 0;
     case WM_CLOSE:
       // Closing the box is the same as Escape; it is never destroyed from here.
       if (box && box->content.escapeAnswer) Answer(*box, box->content.escapeAnswer);
@@ -213,35 +181,21 @@ void TraceShown(Box& box) {
   }
 }
 
-HWND TopLevelOf(HWND hwnd) {
-  if (!hwnd || !IsWindow(hwnd)) return nullptr;
-  while (hwnd && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
-  return hwnd;
-}
-
-// Disables the windows the box is modal for and returns those it disabled,
-// so that exactly they are enabled again.
-std::vector<HWND> DisableOwners(HWND owner, UINT type) {
-  std::vector<HWND> disabled;
-  auto disable = [&](HWND w) {
-    if (IsWindowEnabled(w)) {
-      EnableWindow(w, FALSE);
-      disabled.push_back(w);
-    }
-  };
+// Disables the windows the box is modal for.
+void DisableOwners(dialog::ModalOwners& owners, HWND owner, UINT type) {
+  auto disable = [&](HWND w) { owners.Disable(w); };
   if (owner) {
     disable(owner);
   } else if ((type & MB_MODEMASK) == MB_TASKMODAL) {
     // Every top-level window of the program: they are siblings, so one of
     // them leads to the rest.
     HWND any = GetActiveWindow();
-    if (!any) any = TopLevelOf(GetFocus());
+    if (!any) any = dialog::TopLevelOf(GetFocus());
     if (!any) any = GetForegroundWindow();
     for (HWND w = any ? GetWindow(any, GW_HWNDFIRST) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
       if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) disable(w);
     }
   }
-  return disabled;
 }
 
 bool CreateBoxWindow(Box& box, HWND owner, UINT type) {
@@ -253,7 +207,7 @@ bool CreateBoxWindow(Box& box, HWND owner, UINT type) {
   if (!box.hwnd) return false;
   for (size_t i = 0; i < box.content.buttons.size(); ++i) {
     const RECT& r = box.geometry.buttons[i];
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
                   DWORD(i == box.content.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     HWND b = CreateWindowExA(0, kButtonClass, box.content.buttons[i].label, style, r.left, r.top, r.right - r.left,
                              r.bottom - r.top, box.hwnd,
@@ -275,32 +229,15 @@ void Show(Box& box, UINT type) {
   TraceShown(box);
 }
 
-// Runs until a button is chosen or WM_QUIT comes. The box appears once the
-// queue has run dry, so that input already waiting (and a box answered by
-// it) never flashes a half-made window.
+// Runs until a button is chosen or WM_QUIT comes, in the dialogs' own loop.
 void RunModal(Box& box, UINT type) {
-  bool shown = false;
-  MSG msg;
-  while (!box.answered) {
-    if (!shown && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      Show(box, type);
-      shown = true;
-    }
-    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      Answer(box, box.content.quitAnswer);
-      PostQuitMessage(int(msg.wParam));  // the caller's own loop must see the quit too
-      break;
-    }
-    if (got < 0) {
-      Answer(box, 0);
-      break;
-    }
-    if (HandleKey(box, msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-    if (!box.answered) SyncDefaultLook(box);
-  }
+  dialog::ModalRun run;
+  run.window = box.hwnd;
+  run.ended = [&box] { return box.answered; };
+  run.show = [&box, type] { Show(box, type); };
+  run.quit = [&box] { Answer(box, box.content.quitAnswer); };
+  dialog::RunModalLoop(run);
+  Answer(box, 0);  // the box went without an answer
 }
 
 }  // namespace
@@ -334,11 +271,12 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   box.geometry = LayoutMessageBox(box.content, TextWidth(box.caption.c_str(), SystemFont::Caption), labelWidths,
                                   [&](int width) { return MeasureText(box.text, width); }, kScreen);
 
-  HWND owner = TopLevelOf(hWnd);
+  HWND owner = hb::dialog::TopLevelOf(hWnd);
   HWND previousFocus = GetFocus();
   // The owner is disabled before the box exists, so that no input reaches it
   // in between and it never sees the box come up while enabled.
-  std::vector<HWND> disabled = DisableOwners(owner, uType);
+  hb::dialog::ModalOwners owners;
+  DisableOwners(owners, owner, uType);
   if (CreateBoxWindow(box, owner, uType)) {
     SetFocus(box.buttons[box.content.defaultButton]);
     RunModal(box, uType);
@@ -350,7 +288,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   if (hb::backend::Backend* b = hb::backend::Current()) b->Trace("messagebox-answer", std::to_string(box.answer));
   // Enabled again before the box goes, so that the owner is there to be
   // activated when it does.
-  for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) EnableWindow(*it, TRUE);
+  owners.EnableAgain();
   if (box.hwnd) DestroyWindow(box.hwnd);
   if (previousFocus && IsWindow(previousFocus)) SetFocus(previousFocus);
   return box.answer;

@@ -2,6 +2,8 @@
 
 #include "user/controls/button.h"
 #include "user/controls/message_box.h"
+#include "user/controls/static_control.h"
+#include "user/dialog/dialog.h"
 
 namespace hb::controls {
 namespace {
@@ -18,10 +20,23 @@ void RegisterButtonClass() {
   RegisterClassA(&wc);
 }
 
+void RegisterStaticClass() {
+  WNDCLASSA wc{};
+  wc.style = CS_GLOBALCLASS;
+  wc.lpfnWndProc = StaticWndProc;
+  wc.cbWndExtra = kStaticExtraBytes;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = kStaticClass;
+  RegisterClassA(&wc);
+}
+
 }  // namespace
 
 void RegisterSystemClasses() {
   RegisterButtonClass();
+  RegisterStaticClass();
+  dialog::RegisterDialogClass();
   RegisterMessageBoxClass();
 }
 
