@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(All, DialogTemplate,
                                            DialogCase{1, "PrintOptions", 180, 180, &kPrintOptions},
                                            DialogCase{2, "About", 180, 180, &kAbout},
                                            DialogCase{3, "Ending", 400, 300, &kEnding}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Other base units scale every rectangle, truncating towards zero; the
 // dialog's position is copied as it is.

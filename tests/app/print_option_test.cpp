@@ -5,7 +5,7 @@
 
 #include "app_support.h"
 #include "print/print_option.h"
-#include "thread_caps.h"
+#include "support/thread_caps.h"
 
 namespace {
 
