@@ -144,6 +144,8 @@ struct DialogCase {
   const std::vector<Expected>* items;
 };
 
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
 class DialogTemplate : public ::testing::TestWithParam<DialogCase> {
  protected:
   void SetUp() override {

@@ -236,6 +236,8 @@ struct EndingCase {
   bool byClick;  // its OK button, else Enter
 };
 
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
 class EndingScreen : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(EndingScreen, ShowsOnCloseIgnoresEscapeAndEndsOnOk) {
@@ -309,6 +311,8 @@ struct SignalCase {
   bool inInfo;  // else on the ending screen
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
 class SystemEnd : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SystemEnd, EndsAtOnceWithThePageSaved) {
@@ -360,6 +364,8 @@ struct ChoiceCase {
   Bytes after;
   int32_t option;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintOptions : public ::testing::TestWithParam<ChoiceCase> {};
 
@@ -425,5 +431,142 @@ TEST(PrintOptions, ReadOnlyFileKeepsItsSettingAndIsUsed) {
   Key(run, VK_ESCAPE);
   EXPECT_TRUE(run.MessageBoxes().empty());
 }
+
+}  // namespace
+
+namespace {
+
+// What the keyboard has done: which dialog is up, which of its controls has
+// the focus (0: none), and which radio button is checked (0: none).
+struct DialogState {
+  std::string dialog;
+  int focus;
+  int checked;
+  bool operator==(const DialogState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const DialogState& s) {
+  return os << "{" << s.dialog << ", focus " << s.focus << ", checked " << s.checked << "}";
+}
+
+DialogState StateOf(ProgramRun& run) {
+  DialogState s{"gone", 0, 0};
+  if (!run.Running()) return s;
+  run.OnProgramThread([&] {
+    HWND active = GetActiveWindow();
+    if (active == hWndMain) s.dialog = "main";
+    else if (GetDlgItem(active, 110)) s.dialog = "info";
+    else if (GetDlgItem(active, 2501)) s.dialog = "about";
+    else if (GetDlgItem(active, 112)) s.dialog = "print";
+    else if (active) s.dialog = "ending";
+    HWND focus = GetFocus();
+    if (focus && IsChild(active, focus)) s.focus = GetDlgCtrlID(focus);
+    for (int id = 112; id <= 114; ++id)
+      if (GetDlgItem(active, id) && IsDlgButtonChecked(active, id) == BST_CHECKED) s.checked = id;
+  });
+  return s;
+}
+
+struct KeyStep {
+  uint32_t vk;
+  uint16_t mods;
+  DialogState after;
+};
+
+constexpr uint16_t kShift = hb::backend::kModShift;
+constexpr uint16_t kAlt = hb::backend::kModAlt;
+
+struct NavigationCase {
+  const char* name;
+  void (*open)(ProgramRun&);
+  DialogState opened;
+  std::vector<KeyStep> steps;
+};
+
+void OpenInfoDialog(ProgramRun& run) { OpenInfo(run); }
+void OpenPrintOptionsDialog(ProgramRun& run) {
+  OpenInfo(run);
+  Click(run, kPrintOptions);
+}
+void OpenPrintOptionsOnTheFirstChoice(ProgramRun& run) {
+  OpenPrintOptionsDialog(run);
+  Click(run, kRadio[0]);
+}
+void OpenAboutDialog(ProgramRun& run) {
+  OpenInfo(run);
+  Click(run, kAbout);
+}
+void OpenEndingScreen(ProgramRun& run) {
+  run.ui().RequestQuit();
+  ASSERT_TRUE(run.WaitIdle());
+}
+
+class KeyboardNavigation : public ::testing::TestWithParam<NavigationCase> {};
+
+TEST_P(KeyboardNavigation, FollowsTheTable) {
+  const NavigationCase& c = GetParam();
+  ProgramRun run;
+  run.StartToPageScreen();
+  c.open(run);
+  EXPECT_EQ(StateOf(run), c.opened);
+  for (size_t i = 0; i < c.steps.size(); ++i) {
+    const KeyStep& step = c.steps[i];
+    run.ui().Type(step.vk, step.mods);
+    if (run.Running()) ASSERT_TRUE(run.WaitIdle());
+    if (step.after.dialog == "gone") {
+      EXPECT_EQ(run.ExitCode(), 0) << "step " << i;
+      return;
+    }
+    EXPECT_EQ(StateOf(run), step.after) << "step " << i << ": key " << step.vk << " mods " << step.mods;
+  }
+  EXPECT_TRUE(run.MessageBoxes().empty());
+}
+
+// No control of the dialogs is a tab stop, so Tab and Shift+Tab leave the
+// focus where it is; the arrows go round the dialog's one group, choosing
+// each radio button they reach; Enter is OK;
+// Escape is Cancel; a control's marked letter presses it, with or without Alt.
+const NavigationCase kNavigation[] = {
+    {"Info", OpenInfoDialog, {"info", 0, 0},
+     {{VK_TAB, 0, {"info", 0, 0}},
+      {VK_TAB, kShift, {"info", 0, 0}},
+      {VK_DOWN, 0, {"info", 0, 0}},
+      {'A', 0, {"about", 0, 0}},
+      {VK_ESCAPE, 0, {"info", 110, 0}},
+      {'P', kAlt, {"print", 0, 112}},
+      {VK_ESCAPE, 0, {"info", 111, 0}},
+      {VK_DOWN, 0, {"info", 1, 0}},
+      {VK_UP, 0, {"info", 111, 0}},
+      {VK_UP, 0, {"info", 110, 0}},
+      {'D', kAlt, {"main", 0, 0}}}},
+    // The owner-drawn buttons are no push buttons to the dialog manager: Enter
+    // is OK, that is Done, wherever the focus is.
+    {"InfoEnterIsDone", OpenInfoDialog, {"info", 0, 0},
+     {{'A', 0, {"about", 0, 0}}, {VK_ESCAPE, 0, {"info", 110, 0}}, {VK_RETURN, 0, {"main", 0, 0}}}},
+    {"PrintOptions", OpenPrintOptionsOnTheFirstChoice, {"print", 112, 112},
+     {{VK_TAB, 0, {"print", 112, 112}},
+      {VK_DOWN, 0, {"print", 113, 113}},
+      {VK_RIGHT, 0, {"print", 114, 114}},
+      {VK_DOWN, 0, {"print", 1, 114}},
+      {VK_DOWN, 0, {"print", 112, 112}},
+      {VK_UP, 0, {"print", 1, 112}},
+      {VK_UP, 0, {"print", 114, 114}},
+      {VK_LEFT, 0, {"print", 113, 113}},
+      {VK_ESCAPE, 0, {"info", 111, 0}}}},
+    {"PrintOptionsMnemonicIsOk", OpenPrintOptionsDialog, {"print", 0, 112},
+     {{'O', kAlt, {"info", 111, 0}}}},
+    {"About", OpenAboutDialog, {"about", 0, 0},
+     {{VK_TAB, 0, {"about", 0, 0}}, {VK_DOWN, 0, {"about", 0, 0}}, {VK_RETURN, 0, {"info", 110, 0}}}},
+    {"AboutMnemonic", OpenAboutDialog, {"about", 0, 0}, {{'O', 0, {"info", 110, 0}}}},
+    {"Ending", OpenEndingScreen, {"ending", 0, 0},
+     {{VK_TAB, 0, {"ending", 0, 0}}, {VK_ESCAPE, 0, {"ending", 0, 0}}, {VK_RETURN, 0, {"gone", 0, 0}}}},
+    {"EndingMnemonic", OpenEndingScreen, {"ending", 0, 0},
+     {{VK_ESCAPE, 0, {"ending", 0, 0}}, {'O', 0, {"gone", 0, 0}}}},
+};
+
+void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(All, KeyboardNavigation, ::testing::ValuesIn(kNavigation),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
