@@ -10,7 +10,9 @@
 #include "app/state.h"
 #include "page/buffers.h"
 #include "page/page_list.h"
+#include "page/palette.h"
 #include "print/print_option.h"
+#include "ui/buttons.h"
 #include "scenario/harness.h"
 #include "support/thread_caps.h"
 
@@ -129,23 +131,27 @@ TEST(Intro, GeometryByPixelProbes) {
 }
 
 // Once the intro's OK has been taken the window and its children are
-// disabled: a second press before the page screen shows reaches nothing.
+// disabled: a second press before the page screen shows reaches nothing, and
+// is not kept for the page screen either.
 TEST(Intro, SecondOkBeforeThePageScreenDoesNothing) {
   ProgramRun run;
   run.Start();
   ASSERT_TRUE(run.WaitIdle());
-  int commands = 0;
+  constexpr Point kIntroOk{344 + 48, 420 + 23};
   bool disabled = false;
   run.OnProgramThread([&] {
-    SendMessageA(hWndMain, WM_COMMAND, IDC_INTRO_OK, 0);
+    HWND ok = MainButtonWindow(IDC_INTRO_OK);
+    SendMessageA(ok, BM_CLICK, 0, 0);
     disabled = !IsWindowEnabled(hWndMain);
+    // Still before the paint that starts the page screen.
+    run.ui().Click(kIntroOk.x, kIntroOk.y);
   });
-  EXPECT_TRUE(disabled);
-  run.BeforeNextMessage(WM_COMMAND, [&] { ++commands; });
-  run.ui().Click(344 + 48, 420 + 23);
   ASSERT_TRUE(run.WaitIdle());
-  EXPECT_EQ(commands, 0);
+  EXPECT_TRUE(disabled);
   EXPECT_EQ(nScreenState, SCREEN_PAGE);
+  // The click was not taken as a click on the page that replaced the intro.
+  const int px = kIntroOk.x - 70, py = kIntroOk.y - 70;
+  EXPECT_NE(lpDib[size_t(459 - py) * 660 + size_t(px)], BYTE(iCurrentColor));
   EXPECT_TRUE(run.MessageBoxes().empty());
 }
 
