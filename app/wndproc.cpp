@@ -128,7 +128,10 @@ LRESULT OnClose(HWND hwnd) {
     return 0;
   }
   if (nProcDepth > 1) {
+    // Held for the main loop; the dialogs that are up give way as by Escape,
+    // so that the ending screen follows at once.
     bClosePending = true;
+    EndOpenDialogs();
     return 0;
   }
   bEnding = true;

@@ -281,6 +281,22 @@ INSTANTIATE_TEST_SUITE_P(All, EndingScreen,
                                            EndingCase{"PageClick", false, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A close from the desktop while dialogs are up: they give way as by Escape
+// and the ending screen shows.
+TEST(EndingScreen, DesktopCloseOverTheDialogsShowsIt) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  OpenInfo(run);
+  Click(run, kPrintOptions);
+  Click(run, kRadio[2]);
+  run.ui().RequestQuit();
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(EndingShown(run.ui().Screen()));
+  EXPECT_EQ(PrintOption, 0) << "the choice was not taken: the dialog ended as by Escape";
+  run.PassEndingScreen();
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
 TEST(EndingScreen, PageIsSavedBeforeItShows) {
   ProgramRun run;
   run.StartToPageScreen();
