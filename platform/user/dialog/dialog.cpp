@@ -46,7 +46,18 @@ bool AnswersDirectly(UINT msg) {
          msg == kVKeyToItem || msg == kCharToItem || msg == kQueryDragIcon;
 }
 
-HWND FirstTabStop(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
+// The control a dialog starts with: its first tab stop or, in a dialog that
+// has none, its first control that can take the focus at all (not a label),
+// so that the keyboard always has somewhere to start from.
+HWND FirstTabStop(HWND dialog) {
+  if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) return first;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    const DWORD style = DWORD(GetWindowLongA(c, GWL_STYLE));
+    if ((style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE) continue;
+    if (!(SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) return c;
+  }
+  return nullptr;
+}
 
 LRESULT EraseBackground(HWND dialog, HDC hdc) {
   auto brush = reinterpret_cast<HBRUSH>(

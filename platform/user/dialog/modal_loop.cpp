@@ -25,6 +25,7 @@ HWND TopLevelOf(HWND hwnd) {
 
 void RunModalLoop(const ModalRun& run) {
   bool shown = false;
+  HWND lastFocus = GetFocus();
   MSG msg;
   while (!run.ended() && IsWindow(run.window)) {
     if (!shown && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -42,7 +43,11 @@ void RunModalLoop(const ModalRun& run) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
-    if (!run.ended() && IsWindow(run.window)) FollowFocusWithDefault(run.window);
+    // A click may have moved the focus to another push button.
+    if (HWND focus = GetFocus(); focus != lastFocus && !run.ended() && IsWindow(run.window)) {
+      lastFocus = focus;
+      FollowFocusWithDefault(run.window);
+    }
   }
 }
 
