@@ -544,27 +544,27 @@ TEST_P(KeyboardNavigation, FollowsTheTable) {
   EXPECT_TRUE(run.MessageBoxes().empty());
 }
 
-// No control of the dialogs is a tab stop, so Tab and Shift+Tab leave the
-// focus where it is; the arrows go round the dialog's one group, choosing
-// each radio button they reach; Enter is OK;
-// Escape is Cancel; a control's marked letter presses it, with or without Alt.
+// No control of the dialogs is a tab stop: a dialog opens with the focus on
+// its first control that is no label, and Tab and Shift+Tab leave it there;
+// the arrows go round the dialog's one group, choosing each radio button they
+// reach; Enter is OK (the owner-drawn buttons are no push buttons to the
+// dialog manager); Escape is Cancel; a control's marked letter presses it,
+// with or without Alt.
 const NavigationCase kNavigation[] = {
-    {"Info", OpenInfoDialog, {"info", 0, 0},
-     {{VK_TAB, 0, {"info", 0, 0}},
-      {VK_TAB, kShift, {"info", 0, 0}},
-      {VK_DOWN, 0, {"info", 0, 0}},
-      {'A', 0, {"about", 0, 0}},
+    {"Info", OpenInfoDialog, {"info", 1, 0},
+     {{VK_TAB, 0, {"info", 1, 0}},
+      {VK_TAB, kShift, {"info", 1, 0}},
+      {VK_DOWN, 0, {"info", 110, 0}},
+      {'A', 0, {"about", 1, 0}},
       {VK_ESCAPE, 0, {"info", 110, 0}},
-      {'P', kAlt, {"print", 0, 112}},
+      {'P', kAlt, {"print", 112, 112}},
       {VK_ESCAPE, 0, {"info", 111, 0}},
       {VK_DOWN, 0, {"info", 1, 0}},
       {VK_UP, 0, {"info", 111, 0}},
       {VK_UP, 0, {"info", 110, 0}},
       {'D', kAlt, {"main", 0, 0}}}},
-    // The owner-drawn buttons are no push buttons to the dialog manager: Enter
-    // is OK, that is Done, wherever the focus is.
-    {"InfoEnterIsDone", OpenInfoDialog, {"info", 0, 0},
-     {{'A', 0, {"about", 0, 0}}, {VK_ESCAPE, 0, {"info", 110, 0}}, {VK_RETURN, 0, {"main", 0, 0}}}},
+    {"InfoEnterIsDone", OpenInfoDialog, {"info", 1, 0},
+     {{'A', 0, {"about", 1, 0}}, {VK_ESCAPE, 0, {"info", 110, 0}}, {VK_RETURN, 0, {"main", 0, 0}}}},
     {"PrintOptions", OpenPrintOptionsOnTheFirstChoice, {"print", 112, 112},
      {{VK_TAB, 0, {"print", 112, 112}},
       {VK_DOWN, 0, {"print", 113, 113}},
@@ -575,15 +575,15 @@ const NavigationCase kNavigation[] = {
       {VK_UP, 0, {"print", 114, 114}},
       {VK_LEFT, 0, {"print", 113, 113}},
       {VK_ESCAPE, 0, {"info", 111, 0}}}},
-    {"PrintOptionsMnemonicIsOk", OpenPrintOptionsDialog, {"print", 0, 112},
+    {"PrintOptionsMnemonicIsOk", OpenPrintOptionsDialog, {"print", 112, 112},
      {{'O', kAlt, {"info", 111, 0}}}},
-    {"About", OpenAboutDialog, {"about", 0, 0},
-     {{VK_TAB, 0, {"about", 0, 0}}, {VK_DOWN, 0, {"about", 0, 0}}, {VK_RETURN, 0, {"info", 110, 0}}}},
-    {"AboutMnemonic", OpenAboutDialog, {"about", 0, 0}, {{'O', 0, {"info", 110, 0}}}},
-    {"Ending", OpenEndingScreen, {"ending", 0, 0},
-     {{VK_TAB, 0, {"ending", 0, 0}}, {VK_ESCAPE, 0, {"ending", 0, 0}}, {VK_RETURN, 0, {"gone", 0, 0}}}},
-    {"EndingMnemonic", OpenEndingScreen, {"ending", 0, 0},
-     {{VK_ESCAPE, 0, {"ending", 0, 0}}, {'O', 0, {"gone", 0, 0}}}},
+    {"About", OpenAboutDialog, {"about", 1, 0},
+     {{VK_TAB, 0, {"about", 1, 0}}, {VK_TAB, kShift, {"about", 1, 0}}, {VK_RETURN, 0, {"info", 110, 0}}}},
+    {"AboutMnemonic", OpenAboutDialog, {"about", 1, 0}, {{'O', 0, {"info", 110, 0}}}},
+    {"Ending", OpenEndingScreen, {"ending", 1, 0},
+     {{VK_TAB, 0, {"ending", 1, 0}}, {VK_ESCAPE, 0, {"ending", 1, 0}}, {VK_RETURN, 0, {"gone", 0, 0}}}},
+    {"EndingMnemonic", OpenEndingScreen, {"ending", 1, 0},
+     {{VK_ESCAPE, 0, {"ending", 1, 0}}, {'O', 0, {"gone", 0, 0}}}},
 };
 
 void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.name; }
