@@ -137,10 +137,9 @@ LRESULT OnClose(HWND hwnd) {
   bEnding = true;
   // Saved before anything is shown, so that a program killed meanwhile loses nothing.
   SavePageOnEnding();
-  if (bEndSession)
-    MidiManager.StopMusic();
-  else
-    RunDialog(hwnd, DIALOG_ENDING, EndingDlgProc, 0);
+  if (!bEndSession) RunDialog(hwnd, DIALOG_ENDING, EndingDlgProc, 0);
+  // The request may also have come while the ending screen was up.
+  if (bEndSession) MidiManager.StopMusic();
   DestroyWindow(hwnd);
   return 0;
 }
