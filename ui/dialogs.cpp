@@ -111,11 +111,11 @@ void InitDialogTable() {
 
 HGLOBAL BuildDialogTemplate(int index) { return BuildDialogTemplate(index, LONG(GetDialogBaseUnits())); }
 
-HGLOBAL BuildDialogTemplate(int index, LONG baseUnits) {
+HGLOBAL BuildDialogTemplate(int index, LONG baseUnits, SIZE_T blockSize) {
   if (index < 0 || index >= DIALOG_COUNT) return nullptr;
   const int bx = LOWORD(baseUnits), by = HIWORD(baseUnits);
   if (bx == 0 || by == 0) return nullptr;
-  HGLOBAL hTemplate = GlobalAlloc(GHND, DIALOG_TEMPLATE_BLOCK);
+  HGLOBAL hTemplate = GlobalAlloc(GHND, blockSize);
   if (!hTemplate) return nullptr;
   auto* block = static_cast<unsigned char*>(GlobalLock(hTemplate));
   if (!block) {
@@ -124,7 +124,7 @@ HGLOBAL BuildDialogTemplate(int index, LONG baseUnits) {
   }
 
   const DialogDescription& d = DialogDescriptions[index];
-  TemplateWriter out(block, DIALOG_TEMPLATE_BLOCK);
+  TemplateWriter out(block, blockSize);
   out.Dword(d.style);
   out.Dword(0);  // extended style
   const size_t countAt = out.Position();

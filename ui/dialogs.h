@@ -49,8 +49,9 @@ void InitDialogTable();
 // The finished template in movable global memory, or null when the memory
 // cannot be had (or, after an assertion box, when it would not fit).
 HGLOBAL BuildDialogTemplate(int index);
-// The same with the base units given as GetDialogBaseUnits returns them.
-HGLOBAL BuildDialogTemplate(int index, LONG baseUnits);
+// The same with the base units given as GetDialogBaseUnits returns them, in
+// a block of the given size.
+HGLOBAL BuildDialogTemplate(int index, LONG baseUnits, SIZE_T blockSize = DIALOG_TEMPLATE_BLOCK);
 
 // Runs the dialog modally under `owner` and returns what it ended with; 0
 // when its template could not be built (the user was told).

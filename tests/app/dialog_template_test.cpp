@@ -219,6 +219,25 @@ TEST(DialogTemplateUnits, OtherBaseUnitsScaleAndTruncate) {
   EXPECT_EQ(t.items[0].cy, 23 * 16 / 13);   // 28.3 -> 28
 }
 
+// A template that would pass the end of its block is an internal fault: it
+// is reported and not built, and nothing is written beyond the block.
+TEST(DialogTemplateUnits, TemplateLargerThanItsBlockIsRefused) {
+  auto& ui = apptest::InstallHeadless();
+  InitDialogTable();
+  apptest::BoxAnswerer answer(ui);
+  EXPECT_EQ(BuildDialogTemplate(DIALOG_ABOUT, MAKELONG(8, 16), 200), nullptr);
+  const auto boxes = answer.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("ASSERTION FAILURE|", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("fits its block"), std::string::npos) << boxes[0];
+  // The largest template fits its real block with room to spare.
+  HGLOBAL h = BuildDialogTemplate(DIALOG_ABOUT, MAKELONG(8, 16));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Read(h).items.size(), 9u);
+  GlobalFree(h);
+  EXPECT_EQ(answer.Boxes().size(), 1u);
+}
+
 // Without memory for the template the user is told, no dialog shows and the
 // caller goes on as if it had been dismissed.
 TEST(DialogTemplateUnits, NoMemoryShowsTheBoxAndRunsNothing) {
