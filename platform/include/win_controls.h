@@ -1,5 +1,6 @@
 // The system controls of the Windows-like API: the "button" class with owner
-// drawing, message boxes, cursors and icons.
+// drawing and radio buttons, the "static" class, message boxes, cursors and
+// icons.
 #pragma once
 
 #include "win_types.h"

@@ -291,6 +291,12 @@ TEST_F(DialogAnswers, RadioButtonsKeepTheCheckTheDialogGivesThem) {
   SendDlgItemMessageA(d, 113, BM_CLICK, 0, 0);
   EXPECT_EQ(script.commands, std::vector<WPARAM>{MAKEWPARAM(113, BN_CLICKED)});
   EXPECT_EQ(IsDlgButtonChecked(d, 113), UINT(BST_UNCHECKED));
+  // An automatic one checks itself and clears the rest of its group.
+  SetWindowLongA(GetDlgItem(d, 113), GWL_STYLE, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON);
+  CheckRadioButton(d, 112, 114, 112);
+  SendDlgItemMessageA(d, 113, BM_CLICK, 0, 0);
+  EXPECT_EQ(IsDlgButtonChecked(d, 112), UINT(BST_UNCHECKED));
+  EXPECT_EQ(IsDlgButtonChecked(d, 113), UINT(BST_CHECKED));
   // The owner-drawn button shows no check.
   CheckDlgButton(d, 1, BST_CHECKED);
   EXPECT_EQ(IsDlgButtonChecked(d, 1), UINT(BST_UNCHECKED));
