@@ -1,4 +1,4 @@
-// Printing. Provisional: the print options and the print job arrive later.
+// Printing: the print setting, and the print job (provisional: it arrives later).
 #pragma once
 
 #include <windows.h>
