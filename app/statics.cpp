@@ -8,9 +8,9 @@
 #include "ui/fonts.h"
 
 int32_t UsedValues[35];
-Randomizer RandomGenerator;
 FontSet ArialFonts("arial");
 FontSet ArialBoldFonts("arial bold");
 INSTANCE_GUARD InstanceGuard;
 MIDI_MANAGER MidiManager;
 MIDIMESSAGES MidiMessages(0);
+Randomizer RandomGenerator;

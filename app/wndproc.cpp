@@ -16,6 +16,7 @@
 #include "ui/border.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
+#include "ui/info.h"
 #include "ui/intro.h"
 
 namespace {
@@ -28,6 +29,10 @@ int nProcDepth;
 // main loop once that code has returned.
 bool bClosePending;
 bool bDestroyPending;
+// A close is being carried out (the page saved, the ending screen up).
+bool bEnding;
+// The system asked the program to end: the close skips the ending screen.
+bool bEndSession;
 
 // Keyboard and mouse messages that reached the main window while it was busy.
 // A WM_QUIT passes every filter: it is posted again for the main loop.
@@ -62,8 +67,7 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case IDC_CLEAR:
       return OnClearCommand(hwnd);
     case IDC_INFO:
-      // The info box's procedure comes with the dialogs; until then the run ends at once.
-      RunDialog(hwnd, 0, nullptr, 0);
+      RunDialog(hwnd, DIALOG_INFO, InfoDlgProc, 0);
       SetFocus(hwnd);
       return 1;
     case IDC_UP:
@@ -122,17 +126,40 @@ LRESULT OnPaint(HWND hwnd) {
 }
 
 // The window goes only from the main loop: destroying it frees the page
-// buffers, which code further up the stack may still be using.
+// buffers, which code further up the stack may still be using. A close is
+// carried out once; the system's request to end takes the way Quit takes,
+// without the ending screen, since a session manager would not wait for a key.
 LRESULT OnClose(HWND hwnd) {
-  if (nProcDepth > 1) {
-    bClosePending = true;
+  if (bEnding) {
+    // The ending screen is up and is closed from outside: as its OK.
+    if (DialogOpen(DIALOG_ENDING)) EndOpenDialogs();
     return 0;
   }
-  // Whatever ends the program, the page being colored is kept.
+  if (nProcDepth > 1) {
+    // Held for the main loop; the dialogs that are up give way as by Escape,
+    // so that the ending screen follows at once.
+    bClosePending = true;
+    EndOpenDialogs();
+    return 0;
+  }
+  bEnding = true;
+  // Saved before anything is shown, so that a program killed meanwhile loses nothing.
   SavePageOnEnding();
-  RunDialog(hwnd, 3, EndingDlgProc, 0);
+  if (!bEndSession) RunDialog(hwnd, DIALOG_ENDING, EndingDlgProc, 0);
+  // The request may also have come while the ending screen was up.
+  if (bEndSession) MidiManager.StopMusic();
   DestroyWindow(hwnd);
   return 0;
+}
+
+// The system asks the program to end (a signal, a session ending). The
+// request is only recorded here and the dialogs that are up end as by
+// Escape; the close that follows it is carried out once whatever is under
+// way has returned.
+LRESULT OnQueryEndSession() {
+  bEndSession = true;
+  EndOpenDialogs();
+  return TRUE;
 }
 
 LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -151,6 +178,8 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return OnPaint(hwnd);
     case WM_CLOSE:
       return OnClose(hwnd);
+    case WM_QUERYENDSESSION:
+      return OnQueryEndSession();
     case WM_ACTIVATEAPP:
       WriteLog("WM_ACTIVATEAPP HWnd %i", int(reinterpret_cast<intptr_t>(hwnd)));
       MidiManager.ActivateApp(wParam, hwnd);

@@ -1,4 +1,3 @@
 #include "print/print.h"
 
-int LoadPrintOption() { return 1; }
 int PrintPage(HWND) { return 0; }

@@ -1,7 +1,8 @@
-// Printing. Provisional: the print options and the print job arrive later.
+// Printing: the print setting, and the print job (provisional: it arrives later).
 #pragma once
 
 #include <windows.h>
 
-int LoadPrintOption();
+#include "print/print_option.h"
+
 int PrintPage(HWND hwnd);

@@ -4,6 +4,7 @@
 #include "app/state.h"
 #include "print/print.h"
 #include "ui/border.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -47,5 +48,31 @@ LRESULT LeaveIntro(HWND hwnd) {
   return 0;
 }
 
-// Provisional: the ending screen is a dialog, which arrives with the dialogs.
-INT_PTR CALLBACK EndingDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+INT_PTR CALLBACK EndingDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      CenterDialog(dialog, DIALOG_ENDING);
+      bBusy = 1;
+      return 1;
+    case WM_ERASEBKGND:
+      return DrawBitmapAt(reinterpret_cast<HDC>(wParam), "EndingScrn", 0, 0);
+    case WM_DRAWITEM:
+      DrawButtonFace(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), "QuitBtnDnEnd", "QuitBtnUpEnd");
+      return 0;
+    case WM_CLOSE:
+      // Closed by the system or the window manager: as its OK. Escape, which
+      // arrives as command 2, still leaves the screen up.
+    case WM_COMMAND:
+      if (msg == WM_CLOSE || wParam == IDOK) {
+        EndDialog(dialog, IDOK);
+        bBusy = 0;
+        return 1;
+      }
+      return 0;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<INT_PTR>(AnswerControlColor(reinterpret_cast<HDC>(wParam)));
+    default:
+      return 0;
+  }
+}

@@ -267,6 +267,7 @@ void PumpBackendEvents() {
   if (SignalWatcher::ClosePending()) {
     if (Window* main = MainWindow()) {
       SignalWatcher::TakeClose();
+      PostMessageA(main->handle, WM_QUERYENDSESSION, 0, 0);
       PostMessageA(main->handle, WM_CLOSE, 0, 0);
     }
   }

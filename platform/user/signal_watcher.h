@@ -1,8 +1,10 @@
-// SIGTERM and SIGINT as a close request. The signals are blocked in the
-// thread that starts the watcher (before any other thread exists, so every
-// later thread inherits the mask) and taken by a small thread in sigwait,
-// which records them and wakes the pump; the pump posts WM_CLOSE to the main
-// window. Nothing runs in signal-handler context.
+// SIGTERM, SIGINT and SIGHUP as the system's request to end, as a session
+// ending would ask it. The signals are blocked in the thread that starts the
+// watcher (before any other thread exists, so every later thread inherits the
+// mask) and taken by a small thread in sigwait, which records them and wakes
+// the pump; the pump posts WM_QUERYENDSESSION and then WM_CLOSE to the main
+// window, so that a program can tell the request from a close on the desktop.
+// Nothing runs in signal-handler context.
 #pragma once
 
 #include <signal.h>

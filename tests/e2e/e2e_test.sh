@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built program under a virtual 800 x 600 display, driven with xdotool as
 # a child would: the intro appears, Enter shows the page screen, a click on
-# Down turns the page, q leaves with the page saved, SIGTERM closes it
-# normally, and the end of the display ends it. Screenshots are kept in the
+# Down turns the page, q leaves through the ending screen with the page saved,
+# SIGTERM ends it at once, and the end of the display ends it. Screenshots are kept in the
 # artifact folder.
 #
 # usage: e2e_test.sh BUILD_DIR ARTIFACT_DIR
@@ -78,14 +78,18 @@ shoot_until page-screen page_shown page-screen || fail "the page area never show
 xdotool mousemove 506 565 click 1
 shoot_until next-page title_changed page-screen next-page || fail "the title did not change after Down"
 
-# 4. q leaves through the ending with exit code 0, the page shown saved.
+# 4. q leaves through the ending screen, which Enter ends with exit code 0;
+# the page shown is saved.
 xdotool key q
+shoot_until ending-screen title_changed next-page ending-screen || fail "no ending screen after q"
+kill -0 "$app" 2>/dev/null || fail "the program ended without waiting on the ending screen"
+xdotool key Return
 finish_app
 [[ "$code" == "0" ]] || fail "q ended the program with code $code"
 [[ $(stat -c %s duck.col) == 304678 && $(head -c 2 duck.col) == CO ]] || fail "duck.col was not saved"
 [[ $(stat -c %s bones.col) == 304678 ]] || fail "bones.col was not saved on Down"
 
-# 5. SIGTERM closes it normally.
+# 5. SIGTERM ends it as the system's request to end: at once, without the ending screen.
 start_app
 kill -TERM "$app"
 finish_app

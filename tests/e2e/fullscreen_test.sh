@@ -99,6 +99,9 @@ for mode in "${modes[@]}"; do
     fail "the title did not change after a click on Down at ($(sx 506), $(sy 565))"
 
   xdotool key q
+  shoot_until "fullscreen-$mode-ending" title_changed "fullscreen-$mode-next-page" "fullscreen-$mode-ending" ||
+    fail "no ending screen after q"
+  xdotool key Return
   end=$(( $(now_ms) + 10000 ))
   while kill -0 "$app" 2>/dev/null; do
     (( $(now_ms) < end )) || fail "the program did not end"

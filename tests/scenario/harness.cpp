@@ -63,6 +63,7 @@ sigset_t CloseSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
@@ -93,6 +94,11 @@ ProgramRun::~ProgramRun() {
     if (exitFuture_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       AnswerUnexpectedBoxes();
       ui_->RequestQuit();
+      // The close shows the ending screen, which waits for its OK.
+      for (int tries = 0; tries < 5 && !WaitForEnd(200); ++tries) {
+        ui_->WaitIdle();
+        ui_->Type(VK_RETURN);
+      }
       // A run that will not end cannot be joined; leave the process instead.
       if (!WaitForEnd(10000)) {
         std::cerr << "the program did not end\n";
@@ -170,6 +176,13 @@ void ProgramRun::StartToPageScreen() {
   ASSERT_TRUE(WaitIdle());
   ui_->Type(VK_RETURN);
   ASSERT_TRUE(WaitIdle());
+}
+
+void ProgramRun::PassEndingScreen() {
+  ASSERT_TRUE(WaitIdle());
+  const ResourceBitmap ending("EndingScrn");
+  EXPECT_TRUE(ShowsBitmap(ui_->Screen(), 0, 0, 800, 540, ending)) << "the ending screen is not shown";
+  ui_->Type(VK_RETURN);
 }
 
 std::string ProgramRun::WaitMessageBox(int timeoutMs) {

@@ -43,6 +43,9 @@ class ProgramRun {
 
   // Starts the program and takes it through the intro to the page screen.
   void StartToPageScreen();
+  // Waits for the ending screen that a close shows, checks that it is shown,
+  // and answers it with Enter.
+  void PassEndingScreen();
   // Waits for the next message box and answers it with a key.
   std::string AnswerMessageBox(uint32_t vk = VK_RETURN, int timeoutMs = 5000);
   // Waits for the next message box and leaves it up, for the test to answer.

@@ -141,6 +141,7 @@ TEST(PageScreen, QuitSavesThePageAndEnds) {
   run.StartToPageScreen();
   ColorAPixel(run);
   run.ui().Type('Q');
+  run.PassEndingScreen();
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_TRUE(SavedWithTheColoredPixel(run.dir() / "bones.col"));
 }
@@ -160,6 +161,8 @@ TEST_P(EveryEnding, SavesTheColoredPage) {
     case Ending::DesktopClose: run.ui().RequestQuit(); break;
     case Ending::Sigterm: kill(getpid(), SIGTERM); break;
   }
+  // The system's request to end does not wait on the ending screen.
+  if (GetParam() != Ending::Sigterm) run.PassEndingScreen();
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_TRUE(SavedWithTheColoredPixel(run.dir() / "bones.col"));
 }
@@ -182,6 +185,7 @@ TEST(PageScreen, ClosedOnTheIntroWritesNoPage) {
   run.Start();
   ASSERT_TRUE(run.WaitIdle());
   run.ui().RequestQuit();
+  run.PassEndingScreen();
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_TRUE(contents() == before);
 }
@@ -287,6 +291,7 @@ TEST(PageScreen, AShortcutRightAfterAClickOnAButtonWorks) {
   run.ui().Click(kSlots[5].x + 22, kSlots[5].y + 22);
   ASSERT_TRUE(run.WaitIdle());
   run.ui().Type('Q');
+  run.PassEndingScreen();
   EXPECT_EQ(run.ExitCode(), 0);
 }
 
@@ -325,6 +330,11 @@ TEST(PageScreen, ShortcutsFlashTheirButtons) {
   for (const ShortcutCase& c : cases) {
     EXPECT_TRUE(ShownMeanwhile(run, c.button, c.downFace, [&] { run.ui().Type(c.vk, c.mods); }))
         << c.downFace << " for key " << c.vk << (c.mods ? " with Shift" : "");
+    // Info's shortcut opens the Info dialog, which Escape closes again.
+    if (c.vk == 'I') {
+      run.ui().Type(VK_ESCAPE);
+      ASSERT_TRUE(run.WaitIdle());
+    }
   }
   EXPECT_TRUE(run.Running());
 }
@@ -346,6 +356,7 @@ TEST_P(QuitShortcut, FlashesAndEnds) {
   ProgramRun run;
   run.StartToPageScreen();
   EXPECT_TRUE(ShownMeanwhile(run, kQuit, "QuitBtnDn", [&] { run.ui().Type('Q', GetParam()); }));
+  run.PassEndingScreen();
   EXPECT_EQ(run.ExitCode(), 0);
 }
 

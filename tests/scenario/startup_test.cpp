@@ -172,6 +172,8 @@ TEST_P(FirstPageRefused, InputBehindItsBoxChangesNoPageFile) {
     std::ofstream file(run.dir() / "bones.col", std::ios::binary);
     file << "CO" << std::string(98, '\0');
   }
+  // Leaving the intro makes the print setting's file when it is missing.
+  std::ofstream(run.dir() / "printer.dta", std::ios::binary) << std::string(4, '\0');
   const Folder before = FolderContents(run.dir());
   run.Start();
   ASSERT_TRUE(run.WaitIdle());
@@ -218,6 +220,7 @@ TEST(Startup, CloseRequestEndsWithExitCodeZeroAndRestoresTheDisplay) {
   run.StartToPageScreen();
   EXPECT_TRUE(run.ui().FullScreen());
   run.ui().RequestQuit();
+  run.PassEndingScreen();
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_FALSE(run.ui().FullScreen());
   EXPECT_TRUE(run.ui().Closed());
@@ -236,6 +239,7 @@ TEST(Startup, NoLogUnlessSwitchedOn) {
   ProgramRun run;
   run.StartToPageScreen();
   run.ui().RequestQuit();
+  run.PassEndingScreen();
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_FALSE(std::filesystem::exists(run.dir() / "log.txt"));
 }
@@ -245,6 +249,7 @@ TEST(Startup, LogLinesAreTimeStampedWhenSwitchedOn) {
   run.StartToPageScreen();
   run.ui().SetActive(false);
   run.ui().RequestQuit();
+  run.PassEndingScreen();
   EXPECT_EQ(run.ExitCode(), 0);
 
   std::ifstream log(run.dir() / "log.txt");

@@ -1,5 +1,6 @@
 // RunProgram: a close request from a signal or from the desktop reaches the
-// main window as WM_CLOSE.
+// main window as WM_CLOSE; the signal's comes after WM_QUERYENDSESSION, as
+// the system's request to end.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,9 +15,16 @@ namespace {
 enum class Ask { Signal, Desktop } ask;
 hb::backend::HeadlessBackend* ui = nullptr;
 int closes = 0;
+int queries = 0;       // WM_QUERYENDSESSION seen
+int queriedFirst = 0;  // of them, before the close
+int signalNumber = SIGTERM;
 
 LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_QUERYENDSESSION:
+      ++queries;
+      if (closes == 0) ++queriedFirst;
+      return TRUE;
     case WM_CLOSE:
       ++closes;
       DestroyWindow(hwnd);
@@ -36,7 +44,7 @@ int WINAPI TestMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   HWND w = CreateWindowExA(0, "TestMain", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, instance, nullptr);
   ShowWindow(w, show);
   if (ask == Ask::Signal)
-    kill(getpid(), SIGTERM);  // to the process: only the layer's watcher takes it
+    kill(getpid(), signalNumber);  // to the process: only the layer's watcher takes it
   else
     ui->RequestQuit();
   MSG msg;
@@ -44,22 +52,31 @@ int WINAPI TestMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   return int(msg.wParam);
 }
 
-int RunWith(Ask how) {
+int RunWith(Ask how, int sig = SIGTERM) {
   ask = how;
+  signalNumber = sig;
+  closes = queries = queriedFirst = 0;
   auto backend = std::make_unique<hb::backend::HeadlessBackend>();
   ui = backend.get();
   return hb::RunProgramOn(std::move(backend), TestMain, hb::ProgramOptions{});
 }
 
-TEST(Program, SigtermClosesTheMainWindow) {
-  EXPECT_EQ(RunWith(Ask::Signal), 7);
+class EndSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndSignal, AsksToEndThenClosesTheMainWindow) {
+  EXPECT_EQ(RunWith(Ask::Signal, GetParam()), 7);
   EXPECT_EQ(closes, 1);
+  EXPECT_EQ(queries, 1);
+  EXPECT_EQ(queriedFirst, 1);
   EXPECT_TRUE(ui->Closed());
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, EndSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 TEST(Program, DesktopCloseRequestClosesTheMainWindow) {
   EXPECT_EQ(RunWith(Ask::Desktop), 7);
   EXPECT_EQ(closes, 1);
+  EXPECT_EQ(queries, 0);
 }
 
 }  // namespace
