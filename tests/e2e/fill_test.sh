@@ -63,6 +63,17 @@ start_app() {
   xdotool key Return
   shoot_until "$1" page_shown "$1" || fail "the page screen never showed"
 }
+# q, then Enter on the ending screen until the program has gone (Enter does
+# nothing on the page screen, so one pressed early is harmless).
+quit_app() {
+  xdotool key q
+  for _ in $(seq 50); do
+    kill -0 "$app" 2>/dev/null || break
+    xdotool key Return 2>/dev/null || true
+    sleep 0.2
+  done
+  finish_app
+}
 finish_app() {
   code=0
   for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
@@ -82,21 +93,18 @@ shows filled "${sky[@]}" "$start_color" || fail "the clicked point does not show
 shows filled "${ground[@]}" "$uncolored" || fail "the click given during the fill colored the ground"
 
 # 2. q, and a new start: the sky keeps its color.
-xdotool key q
-finish_app
+quit_app
 [[ "$code" == "0" ]] || fail "q ended the program with code $code"
 start_app restarted
 shows restarted "${sky[@]}" "$start_color" || fail "the color was lost between runs"
-xdotool key q
-finish_app
+quit_app
 
 # 3. The fill heard: SDL's disk driver writes what is played to a file.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 start_app heard
 xdotool mousemove "${ground[@]}" click 1
 shoot_until heard-filled filled heard-filled "${ground[@]}" || fail "the ground never filled"
-xdotool key q
-finish_app
+quit_app
 [[ -s audio.raw ]] || fail "nothing was written to the disk audio file"
 # Silence is all zero bytes in the signed formats SDL_mixer asks for.
 loud=$(od -An -v -tu1 audio.raw | tr -s ' ' '\n' | awk '$1 != 0 && $1 != 128 {n++} END {print n + 0}')
@@ -109,8 +117,7 @@ start_app silent
 xdotool mousemove "${sky[@]}" click 1
 shoot_until silent-filled filled silent-filled 700 100 || fail "without audio the fill did not run"
 shows silent-filled "${ground[@]}" "$uncolored" || fail "without audio the fill went past its lines"
-xdotool key q
-finish_app
+quit_app
 [[ "$code" == "0" ]] || fail "without audio q ended the program with code $code"
 
 echo "fill end-to-end: passed"

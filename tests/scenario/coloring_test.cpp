@@ -399,6 +399,7 @@ TEST(Coloring, ACloseAndARepaintDuringAFillWaitForItAndDownMeanwhileDoesNothing)
     });
   });
   run.ui().Click(400, 300);
+  run.PassEndingScreen();  // the close, carried out once the fill is done
   EXPECT_EQ(run.ExitCode(), 0);
   const scenario::ResourceBitmap downFace("DownBtnDn");
   bool flashed = false;
