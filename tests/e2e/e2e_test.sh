@@ -11,36 +11,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 out="$2"
 mkdir -p "$out"
-work="$(mktemp -d /tmp/hueberry-e2e.XXXXXX)"
-cp "$build"/data/* "$work/"
-cd "$work"
-
-source "$here/../support/virtual_display.sh"
-xvfb=""
-app=""
-cleanup() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null || true
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
+source "$here/../support/e2e_common.sh"
+e2e_workdir e2e
 open_virtual_display || fail "the virtual display did not start"
-shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
-# The share of pixels of a region that have exactly one color.
-share() { convert "$out/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
-            -format '%[fx:mean]' info:; }
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-# Takes screenshot NAME until the check that follows passes, for up to 10 s.
-shoot_until() {
-  local name="$1" end=$(( $(now_ms) + 10000 ))
-  shift
-  until shot "$name" && "$@"; do
-    (( $(now_ms) < end )) || return 1
-    sleep 0.1
-  done
-}
 colorful() { (( $(convert "$out/$1.png" -format '%k' info:) > 8 )); }
 page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 '#EFEFEF') > 0.5)}"; }
 title_changed() {
@@ -55,14 +28,6 @@ start_app() {
   app=$!
   wait_for_window || fail "no Hueberry window within 10 s"
   shown_ms=$(( $(now_ms) - t0 ))
-}
-# Waits up to 10 s for the program to end; `code` is its exit code.
-finish_app() {
-  code=0
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end"
-  wait "$app" || code=$?
-  app=""
 }
 
 # 1. The intro. (How fast it comes is tests/bench/startup.sh's to measure.)

@@ -12,37 +12,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 out="$2"
 mkdir -p "$out"
-work="$(mktemp -d /tmp/hueberry-fill.XXXXXX)"
-cp "$build"/data/* "$work/"
-cd "$work"
-
-source "$here/../support/virtual_display.sh"
-xvfb=""
-app=""
-cleanup() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null || true
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
+source "$here/../support/e2e_common.sh"
+e2e_workdir fill
 sky=(100 100) ground=(100 500)
 start_color='#202022' uncolored='#EFEFEF'
 open_virtual_display || fail "the virtual display did not start"
-shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
-# The share of pixels of a region that have exactly one color.
-share() { convert "$out/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
-            -format '%[fx:mean]' info:; }
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-shoot_until() {
-  local name="$1" end=$(( $(now_ms) + 10000 ))
-  shift
-  until shot "$name" && "$@"; do
-    (( $(now_ms) < end )) || return 1
-    sleep 0.1
-  done
-}
 # Whether the 9 x 9 square around (x, y) is all of one color.
 shows() { awk "BEGIN{exit !($(share "$1" "9x9+$(( $2 - 4 ))+$(( $3 - 4 ))" "$4") == 1)}"; }
 # Whether the page area stays as screenshot NAME shows it for a moment: a
@@ -73,13 +47,6 @@ quit_app() {
     sleep 0.2
   done
   finish_app
-}
-finish_app() {
-  code=0
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end"
-  wait "$app" || code=$?
-  app=""
 }
 
 # 1. A click on the sky, and a click on the ground while the sky fills: the

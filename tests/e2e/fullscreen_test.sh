@@ -13,41 +13,11 @@ shift 2
 modes=("$@")
 (( ${#modes[@]} )) || modes=(bare openbox)
 mkdir -p "$out"
-work="$(mktemp -d /tmp/hueberry-fullscreen.XXXXXX)"
-cp "$build"/data/* "$work/"
-cd "$work"
-
-source "$here/../support/virtual_display.sh"
-xvfb=""
-app=""
-wm=""
-stop_all() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null || true
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  app="" wm="" xvfb=""
-}
-trap 'stop_all; rm -rf "$work"' EXIT
-
-fail() { echo "FAIL ($mode): $*"; exit 1; }
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
-# The share of pixels of a region of a screenshot that have exactly one color.
-share() { convert "$out/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
-            -format '%[fx:mean]' info:; }
+source "$here/../support/e2e_common.sh"
+e2e_workdir fullscreen
 # The share of pixels of a region that are not black.
 lit() { convert "$out/$1.png" -crop "$2" +repage -fill white +opaque black -format '%[fx:mean]' info:; }
 at_least() { awk "BEGIN{exit !($1 >= $2)}"; }
-# Takes screenshot NAME until `check` passes, for up to 10 s.
-shoot_until() {
-  local name="$1" end=$(( $(now_ms) + 10000 ))
-  shift
-  until shot "$name" && "$@"; do
-    (( $(now_ms) < end )) || return 1
-    sleep 0.1
-  done
-}
 
 W=1920 H=1080
 # The screen (800 x 600) is drawn 1440 x 1080 from x = 240: a screen
@@ -65,6 +35,7 @@ title_changed() {
 }
 
 for mode in "${modes[@]}"; do
+  fail_context="$mode"
   open_virtual_display "${W}x${H}" || fail "the virtual display did not start"
   if [[ "$mode" == openbox ]]; then
     openbox --sm-disable >/dev/null 2>&1 &

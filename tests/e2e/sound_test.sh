@@ -8,21 +8,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
-work="$(mktemp -d /tmp/hueberry-sound.XXXXXX)"
-cp "$build"/data/* "$work/"
-cd "$work"
-
-source "$here/../support/virtual_display.sh"
-xvfb=""
-app=""
-cleanup() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null || true
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
+source "$here/../support/e2e_common.sh"
+e2e_workdir sound
 open_virtual_display || fail "the virtual display did not start"
 
 # Whether the `count` bytes of audio.raw from byte `from` on are all silence.
@@ -31,14 +18,6 @@ silent() { cmp -s -n "$2" <(tail -c +"$(( $1 + 1 ))" audio.raw) /dev/zero; }
 sound_after() {
   local size; size=$(stat -c %s audio.raw)
   (( size > $1 )) && ! silent "$1" $(( size - $1 ))
-}
-# Waits up to 10 s for the program to end; `code` is its exit code.
-finish_app() {
-  code=0
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end"
-  wait "$app" || code=$?
-  app=""
 }
 # Chooses group 3 until a sound follows the click (a click given before the
 # page screen is up does nothing); `mark` is where the file stood before it.

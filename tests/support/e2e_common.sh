@@ -1,0 +1,52 @@
+# Shared by the end-to-end scripts that drive the built program on a virtual
+# display. Source it with `build` (the build folder) and `out` (where the
+# screenshots go; may be unset for a script that takes none). It defines:
+#   e2e_workdir TAG       a fresh folder holding the delivered files, made the
+#                         current one; it goes, with the program, the window
+#                         manager and the display, when the script ends
+#   fail MSG              ends the script with MSG ($fail_context, if set, names the case)
+#   now_ms                milliseconds of the clock
+#   shot NAME             the screen as $out/NAME.png
+#   share NAME CROP COLOR the share of CROP's pixels in NAME that are COLOR
+#   shoot_until NAME CHECK...  takes NAME until CHECK passes, for up to 10 s
+#   finish_app            waits up to 10 s for $app to end; `code` is its exit code
+# and everything of virtual_display.sh.
+
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+
+xvfb="" app="" wm="" work=""
+stop_all() {
+  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null || true
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
+  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  app="" wm="" xvfb=""
+}
+trap 'stop_all; [[ -n "$work" ]] && rm -rf "$work"' EXIT
+
+e2e_workdir() {
+  work="$(mktemp -d "/tmp/hueberry-$1.XXXXXX")"
+  cp "$build"/data/* "$work/"
+  cd "$work"
+}
+
+fail() { echo "FAIL${fail_context:+ ($fail_context)}: $*"; exit 1; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
+share() { convert "$out/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
+            -format '%[fx:mean]' info:; }
+shoot_until() {
+  local name="$1" end=$(( $(now_ms) + 10000 ))
+  shift
+  until shot "$name" && "$@"; do
+    (( $(now_ms) < end )) || return 1
+    sleep 0.1
+  done
+}
+finish_app() {
+  code=0
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program did not end"
+  wait "$app" || code=$?
+  app=""
+}
