@@ -8,7 +8,6 @@
 
 #include "app/state.h"
 #include "hb_platform.h"
-#include "mm/wave_image.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
 #include "page/page_list.h"
@@ -22,6 +21,7 @@ hb::kernel::ResourceTable HueberryResources();
 namespace {
 
 using hb::backend::HeadlessAudio;
+using scenario::HashOfSound;
 using scenario::Pixel;
 using scenario::ProgramRun;
 using Bytes = std::vector<unsigned char>;
@@ -76,19 +76,6 @@ int ClearedFlag(ProgramRun& run) {
 
 void SetClearedFlag(ProgramRun& run, int flag) {
   run.OnProgramThread([flag] { bmfPage.bfReserved1 = WORD(flag); });
-}
-
-// What the recorder keeps of the embedded sound `id`.
-uint64_t HashOfSound(int id) {
-  const hb::kernel::ResourceTable table = HueberryResources();
-  for (size_t i = 0; i < table.count; ++i) {
-    const hb::kernel::ResourceEntry& e = table.entries[i];
-    if (e.name || e.id != id || std::strcmp(e.type, "WAVE") != 0) continue;
-    hb::backend::PcmSound pcm;
-    if (hb::mm::ParseWave(e.data, e.size, &pcm)) return HeadlessAudio::HashOf(pcm.data, pcm.bytes);
-  }
-  ADD_FAILURE() << "no WAVE #" << id;
-  return 0;
 }
 
 bool IsFillStartSound(const HeadlessAudio::Sound& sound) {

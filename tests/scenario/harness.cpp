@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <strings.h>
 
 #include "app/shell.h"
+#include "mm/wave_image.h"
 #include "app/state.h"
 #include "hb_platform.h"
 #include "program/program_hooks.h"
@@ -359,6 +361,18 @@ std::vector<uint32_t> PageColors(const std::filesystem::path& file) {
     }
   }
   return colors;
+}
+
+uint64_t HashOfSound(int id) {
+  const hb::kernel::ResourceTable table = HueberryResources();
+  for (size_t i = 0; i < table.count; ++i) {
+    const hb::kernel::ResourceEntry& e = table.entries[i];
+    if (e.name || e.id != id || std::strcmp(e.type, "WAVE") != 0) continue;
+    hb::backend::PcmSound pcm;
+    if (hb::mm::ParseWave(e.data, e.size, &pcm)) return hb::backend::HeadlessAudio::HashOf(pcm.data, pcm.bytes);
+  }
+  ADD_FAILURE() << "no WAVE #" << id;
+  return 0;
 }
 
 }  // namespace scenario

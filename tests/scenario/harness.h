@@ -89,6 +89,10 @@ uint32_t Pixel(const hb::backend::Surface& screen, int x, int y);
 
 namespace scenario {
 
+// What the headless audio recorder keeps of the embedded WAVE sound `id`
+// (its hash), so that a test can tell which sound was played.
+uint64_t HashOfSound(int id);
+
 // Pixels of the program's own bitmap resources, read straight from the
 // embedded table, so that what reached the screen can be checked against them.
 class ResourceBitmap {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "hb_platform.h"
-#include "mm/wave_image.h"
 #include "page/sounds.h"
 #include "scenario/harness.h"
 
@@ -14,20 +13,8 @@ hb::kernel::ResourceTable HueberryResources();
 namespace {
 
 using hb::backend::HeadlessAudio;
+using scenario::HashOfSound;
 using scenario::ProgramRun;
-
-// What the recorder keeps of the embedded sound `id`.
-uint64_t HashOfSound(int id) {
-  const hb::kernel::ResourceTable table = HueberryResources();
-  for (size_t i = 0; i < table.count; ++i) {
-    const hb::kernel::ResourceEntry& e = table.entries[i];
-    if (e.name || e.id != id || std::strcmp(e.type, "WAVE") != 0) continue;
-    hb::backend::PcmSound pcm;
-    if (hb::mm::ParseWave(e.data, e.size, &pcm)) return HeadlessAudio::HashOf(pcm.data, pcm.bytes);
-  }
-  ADD_FAILURE() << "no WAVE #" << id;
-  return 0;
-}
 
 TEST(Sounds, AGroupOrColorChoicePlaysTheClickAndCutsOffWhatPlays) {
   ProgramRun run;
