@@ -35,8 +35,10 @@ class ProgramRun {
   bool Running() const;
   // Waits until the program has taken all input and waits for more. A message
   // box nobody waits for fails the test and is answered, so that a fault
-  // shows at once instead of as a hang.
-  bool WaitIdle(int timeoutMs = 5000);
+  // shows at once instead of as a hang. The limit is generous: a full-page
+  // fill under the sanitizers on a loaded machine takes several seconds, and
+  // an idle program answers at once anyway.
+  bool WaitIdle(int timeoutMs = 20000);
 
   hb::backend::HeadlessBackend& ui() { return *ui_; }
   const std::filesystem::path& dir() const { return dir_; }
