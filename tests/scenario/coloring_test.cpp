@@ -137,7 +137,7 @@ TEST(Coloring, AFullPageAreaIsSeenSpreadingOverAboutAHundredAndTwentyFrames) {
   run.ui().WatchRegion(70, 300, 660, 1);
   const int before = run.ui().PresentCount();
   run.ui().Click(400, 300);
-  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_TRUE(run.WaitIdle());
   const int frames = run.ui().PresentCount() - before;
   EXPECT_GE(frames, 115);
   EXPECT_LE(frames, 135);
@@ -184,7 +184,7 @@ TEST(Coloring, SpreadInProgressAndFinishedLookRight) {
   };
   run.BeforeNextMessage(WM_LBUTTONDOWN, [&] { run.BeforeNextMessage(WM_TIMER, watch); });
   run.ui().Click(400, 300);
-  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_TRUE(run.WaitIdle());
   ASSERT_EQ(midway.width, 800) << "the fill was over before it was seen";
   // Midway: a diamond around the clicked point, the corners still uncolored.
   EXPECT_EQ(Pixel(midway, 400, 300), kColor29);
@@ -276,7 +276,7 @@ TEST(Coloring, ClicksAndKeysGivenDuringAFillAreDiscarded) {
     run.ui().Click(114 + 20, 12 + 20);  // group 0
   });
   run.ui().Click(200, 300);
-  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(HalvesShow(run.ui().Screen(), kColor29, kUncolored));
   EXPECT_EQ(Count(PagePixels(run), 29), size_t(330 * 460));
   EXPECT_TRUE(run.Running());
@@ -289,7 +289,7 @@ TEST(Coloring, ClicksAndKeysGivenDuringAFillAreDiscarded) {
   EXPECT_EQ(page, 0);
   // The input after the fill is the child's again.
   run.ui().Click(600, 300);
-  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(HalvesShow(run.ui().Screen(), kColor29, kColor29));
 }
 
@@ -304,7 +304,7 @@ TEST(Coloring, ClearRunsOnceUntilTheNextFillAndItsFlagTravelsWithThePage) {
   // Delivered line art has its flag clear: the first Clear runs, even on an uncolored page.
   int presents = run.ui().PresentCount();
   run.ui().Type('C');
-  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_GE(run.ui().PresentCount() - presents, 94) << "the diamond's frames";
   EXPECT_TRUE(PagePixels(run) == lineArt);
   EXPECT_EQ(ClearedFlag(run), 1);
@@ -326,10 +326,10 @@ TEST(Coloring, ClearRunsOnceUntilTheNextFillAndItsFlagTravelsWithThePage) {
 
   // A fill, and Clear takes every color off again, lines kept.
   run.ui().Click(75, 75);
-  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_TRUE(run.WaitIdle());
   ASSERT_EQ(ClearedFlag(run), 0);
   run.ui().Type('C', hb::backend::kModShift);
-  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_TRUE(run.WaitIdle());
   const Bytes cleared = PagePixels(run);
   EXPECT_TRUE(OnlyLinesAndUncolored(cleared));
   EXPECT_TRUE(cleared == lineArt);
@@ -357,7 +357,7 @@ TEST(Coloring, ClearDuringAFillAndAFillDuringAClearAreDropped) {
   // was disabled would be.
   run.BeforeNextMessage(WM_LBUTTONDOWN, [] { PostMessageA(hWndMain, WM_COMMAND, IDC_CLEAR, 0); });
   run.ui().Click(200, 300);
-  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_EQ(Count(PagePixels(run), 29), size_t(330 * 460));
   EXPECT_EQ(ClearedFlag(run), 0);
 
@@ -366,7 +366,7 @@ TEST(Coloring, ClearDuringAFillAndAFillDuringAClearAreDropped) {
     PostMessageA(hWndMain, WM_COMMAND, IDC_CLEAR, 0);
   });
   run.ui().Type('C');
-  ASSERT_TRUE(run.WaitIdle(10000));
+  ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(OnlyLinesAndUncolored(PagePixels(run)));
   EXPECT_EQ(ClearedFlag(run), 1);
 }
@@ -421,7 +421,7 @@ TEST(Coloring, TheFillPaintsWithTheChosenIndex) {
   };
   auto fill = [&run](int x) {
     run.ui().Click(x, 300);
-    EXPECT_TRUE(run.WaitIdle(10000));
+    EXPECT_TRUE(run.WaitIdle());
     return PagePixel(PagePixels(run), x - 70, 230);
   };
   choose(267 + 20, 12 + 20);  // group 3
