@@ -534,7 +534,9 @@ TEST_P(KeyboardNavigation, FollowsTheTable) {
   for (size_t i = 0; i < c.steps.size(); ++i) {
     const KeyStep& step = c.steps[i];
     run.ui().Type(step.vk, step.mods);
-    if (run.Running()) ASSERT_TRUE(run.WaitIdle());
+    if (run.Running()) {
+      ASSERT_TRUE(run.WaitIdle());
+    }
     if (step.after.dialog == "gone") {
       EXPECT_EQ(run.ExitCode(), 0) << "step " << i;
       return;
