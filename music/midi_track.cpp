@@ -1,0 +1,197 @@
+#include "music/midi_track.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+char g_szTrackError[128];
+
+MMRESULT NoDeviceShortMsg(HMIDIOUT, DWORD) { return 2; }  // no device to send to
+
+}  // namespace
+
+MidiShortMsgFn g_pfnMidiOutShortMsg = NoDeviceShortMsg;
+
+int ReadTrackByte(const BYTE** cursor, const BYTE* end) {
+  if (*cursor >= end) return -1;
+  return *(*cursor)++;
+}
+
+int32_t ReadTrackVarLen(const BYTE** cursor, const BYTE* end) {
+  int32_t value = 0;
+  for (bool further = false;; further = true) {
+    int b = ReadTrackByte(cursor, end);
+    if (b < 0) return -1;
+    if (further && value > 0x7FFFFF) return -1;
+    value = (value << 7) | (b & 0x7F);
+    if (b < 0x80) return value;
+  }
+}
+
+const char* CheckTrack(MIDI_FILE*, MIDI_TRACK* track, int index) {
+  const BYTE* start = track->pData;
+  const BYTE* end = start + track->dwLength;
+  const BYTE* cur = start;
+  int status = 0;
+  int64_t total = 0;
+  track->lTotalTicks = 0;
+
+  auto fail = [&](const char* what) {
+    std::snprintf(g_szTrackError, sizeof g_szTrackError, "Track %i Offset %i%s", index,
+                  static_cast<int>(cur - start), what);
+    return g_szTrackError;
+  };
+  // Steps over `count` bytes, or stops at the end of the data.
+  auto skip = [&](int64_t count) {
+    if (count > end - cur) {
+      cur = end;
+      return false;
+    }
+    cur += count;
+    return true;
+  };
+
+  for (;;) {
+    int32_t delta = ReadTrackVarLen(&cur, end);
+    if (delta < 0) return fail(": Delta-time problem.");
+    total += delta;
+    if (total > INT32_MAX) return fail(": Total ticks can't fit in integer.");
+    track->lTotalTicks = static_cast<int32_t>(total);
+
+    int first = ReadTrackByte(&cur, end);
+    if (first < 0) return fail(": First byte problem.");
+    if (first == 0xFF) {
+      int type = ReadTrackByte(&cur, end);
+      if (type < 0) return fail(": Second byte problem on meta-event.");
+      if (type == 0x2F) return nullptr;
+      if (type <= 0x06 || type == 0x7F) {
+        int32_t length = ReadTrackVarLen(&cur, end);
+        if (length < 0) return fail(": Variable-length problem on meta-event.");
+        if (!skip(length)) return fail(": Variable-length data on meta-event.");
+      } else {
+        int length = ReadTrackByte(&cur, end);
+        if (length < 0) return fail(": Length problem on meta-event.");
+        if (!skip(length)) return fail(": Data problem on meta-event.");
+      }
+      continue;
+    }
+    if (first == 0xF0 || first == 0xF7) {
+      int32_t length = ReadTrackVarLen(&cur, end);
+      if (length < 0) return fail(": Variable-length problem on SysEx message.");
+      if (!skip(length)) return fail(" Variable-Length data on SysEx message.");
+      continue;
+    }
+    if (first > 0xF0) return fail(": Incorrect first byte.");
+    if (first >= 0x80) {
+      status = first;
+      int data = ReadTrackByte(&cur, end);
+      if (data < 0 || data >= 0x80) return fail(": Message first data byte problem.");
+    }
+    int kind = status & 0xF0;
+    if (kind != 0xC0 && kind != 0xD0) {
+      int data = ReadTrackByte(&cur, end);
+      if (data < 0 || data >= 0x80) return fail(": Message second data byte problem.");
+    }
+  }
+}
+
+BYTE GetByte(BYTE** cursor) { return *(*cursor)++; }
+
+uint32_t GetVarLen(BYTE** cursor) {
+  uint32_t value = 0;
+  BYTE b;
+  do {
+    b = GetByte(cursor);
+    value = (value << 7) | (b & 0x7F);
+  } while (b & 0x80);
+  return value;
+}
+
+uint32_t GetTempo(BYTE** cursor) {
+  uint32_t value = static_cast<uint32_t>(GetByte(cursor)) << 16;
+  value |= static_cast<uint32_t>(GetByte(cursor)) << 8;
+  return value | GetByte(cursor);
+}
+
+namespace {
+
+// The player's reads, held to the track's data. A scanned track only walks
+// past its end where the scan and the player step differently (a long meta
+// length byte, a Set Tempo not of length 3, data that stops right after the
+// End of Track type); the player then ends the track at the end of its data.
+struct BoundedCursor {
+  BYTE*& cur;
+  BYTE* end;
+  bool out = false;
+
+  BYTE Byte() {
+    if (cur >= end) {
+      out = true;
+      return 0;
+    }
+    return GetByte(&cur);
+  }
+  uint32_t VarLen() {
+    uint32_t value = 0;
+    BYTE b;
+    do {
+      b = Byte();
+      value = (value << 7) | (b & 0x7F);
+    } while ((b & 0x80) && !out);
+    return value;
+  }
+  void Skip(uint32_t count) {
+    if (count > static_cast<uint64_t>(end - cur)) {
+      cur = end;
+      out = true;
+    } else {
+      cur += count;
+    }
+  }
+};
+
+}  // namespace
+
+int32_t PlayNextEvent(MIDI_FILE* file, int index) {
+  MIDI_TRACK* track = &file->pTracks[index];
+  BoundedCursor in{track->pCursor, track->pData + track->dwLength};
+
+  BYTE first = in.Byte();
+  if (!in.out) {
+    if (first == 0xFF) {
+      BYTE type = in.Byte();
+      uint32_t length = in.VarLen();
+      if (in.out) {
+      } else if (type == 0x2F) {
+        track->bEnded = TRUE;
+      } else if (type == 0x51) {
+        if (in.end - in.cur >= 3) file->dwTempo = static_cast<int32_t>(GetTempo(&in.cur));
+        else in.Skip(3);
+      } else {
+        in.Skip(length);
+      }
+    } else if (first >= 0xF0) {
+      in.Skip(in.VarLen());
+    } else {
+      BYTE data1 = first;
+      if (first >= 0x80) {
+        track->bRunningStatus = first;
+        data1 = in.Byte();
+      }
+      BYTE data2 = 0;
+      int kind = track->bRunningStatus & 0xF0;
+      if (kind != 0xC0 && kind != 0xD0) data2 = in.Byte();
+      if (!in.out) {
+        DWORD message = track->bRunningStatus | (static_cast<DWORD>(data1) << 8) |
+                        (static_cast<DWORD>(data2) << 16);
+        g_pfnMidiOutShortMsg(file->hMidiOut, message);
+      }
+    }
+  }
+  if (in.out) {
+    track->pCursor = in.end;
+    track->bEnded = TRUE;
+  }
+  return track->bEnded;
+}
