@@ -189,6 +189,13 @@ int32_t PlayNextEvent(MIDI_FILE* file, int index) {
       }
     }
   }
+  // The sequencer reads the next delta-time without bounds, so a track whose
+  // data holds no complete one after this event ends here.
+  if (!in.out && !track->bEnded) {
+    const BYTE* next = in.cur;
+    while (next < in.end && (*next & 0x80)) ++next;
+    if (next >= in.end) in.out = true;
+  }
   if (in.out) {
     track->pCursor = in.end;
     track->bEnded = TRUE;
