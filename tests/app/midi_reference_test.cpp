@@ -121,16 +121,35 @@ bool ExpectAgreement(const fs::path& file) {
 TEST(MidiReference, TheSharedTestSetAgreesWithMidicsv) {
   ASSERT_TRUE(HaveTool("midicsv")) << "midicsv is missing: scripts/deps installs it";
   const fs::path dir = fs::path(HB_SOURCE_DIR) / "tests/fixtures/midi";
-  int files = 0, accepted = 0;
+  // The files the reader must refuse, known by what their names say they hold.
+  const std::vector<std::pair<std::string, std::string>> refusals = {
+      {"illegal-message", "Incorrect first byte."},
+      {"type-2", "The format of this MIDI file is not supported by this program."},
+      {"2-tracks-type-0", "Error due to inconsistent information in MIDI header chunk."},
+      {"empty-file", "Error encountered when reading the MIDI file header."},
+      {"not-a-midi-file", "Error encountered when reading the MIDI header chunk."},
+      {"non-midi-track", "Error encountered when reading track chunk."},
+      {"missing-byte", "Error encountered when reading track chunk."},
+  };
+  int files = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().extension() != ".mid") continue;
     ++files;
-    accepted += ExpectAgreement(entry.path());
+    const std::string name = entry.path().filename().string();
+    std::string refusal;
+    for (const auto& [part, message] : refusals)
+      if (name.find(part) != std::string::npos) refusal = message;
+    if (refusal.empty()) {
+      EXPECT_TRUE(ExpectAgreement(entry.path())) << name << " is refused";
+    } else {
+      MIDI_FILE song{};
+      const char* problem = ReadMidiFile(entry.path().string().c_str(), &song);
+      ASSERT_NE(problem, nullptr) << name << " is accepted";
+      EXPECT_NE(std::string(problem).find(refusal), std::string::npos) << name << ": " << problem;
+      EXPECT_EQ(song.pTracks, nullptr);
+    }
   }
   EXPECT_EQ(files, 72);
-  // Most of the set is ordinary music; only its corrupt, format 2 and SMPTE
-  // files are refused.
-  EXPECT_GE(accepted, files / 2);
 }
 
 TEST(MidiReference, TunesFromAbc2midiAgreeWithMidicsv) {
