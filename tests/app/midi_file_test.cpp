@@ -138,6 +138,11 @@ TEST_F(MidiFileTest, EveryMessageOfTheReaderAndTheScanner) {
       {"second track named", Cat({Header(1, 2, 96), Track(kEnd), Track({0x00, 0xF9})}),
        "Error encountered in file: Track 1 Offset 2: Incorrect first byte."},
   };
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  const auto filesBefore = openFiles();
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     MIDI_FILE file{};
@@ -152,6 +157,7 @@ TEST_F(MidiFileTest, EveryMessageOfTheReaderAndTheScanner) {
       EXPECT_EQ(file.pTracks, nullptr);
     }
     FreeMidiFile(&file);
+    EXPECT_EQ(openFiles(), filesBefore) << "the file is left open";
   }
   MIDI_FILE file{};
   EXPECT_STREQ(ReadMidiFile("/nonexistent/hb.mid", &file), "File cannot be loaded for reading.");
