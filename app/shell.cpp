@@ -114,6 +114,17 @@ LRESULT AppShutdown(HWND hwnd) {
   return 0;
 }
 
+bool DropQueuedMessages(HWND hwnd, UINT first, UINT last) {
+  MSG msg;
+  while (PeekMessageA(&msg, hwnd, first, last, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(int(msg.wParam));
+      return false;
+    }
+  }
+  return true;
+}
+
 int MemoryAlert(DWORD) {
   return MessageBoxA(hWndMain, "There is not enough memory to play this game.", "Error",
                      MB_RETRYCANCEL) == IDRETRY;

@@ -1,7 +1,5 @@
 #include "app/wndproc.h"
 
-#include <initializer_list>
-
 #include "app/diagnostics.h"
 #include "app/keyboard.h"
 #include "app/offscreen.h"
@@ -35,18 +33,9 @@ bool bEnding;
 bool bEndSession;
 
 // Keyboard and mouse messages that reached the main window while it was busy.
-// A WM_QUIT passes every filter: it is posted again for the main loop.
 void DropQueuedInput() {
-  MSG msg;
-  for (UINT first : {UINT(WM_KEYFIRST), UINT(WM_MOUSEFIRST)}) {
-    const UINT last = first == WM_KEYFIRST ? WM_KEYLAST : WM_MOUSELAST;
-    while (PeekMessageA(&msg, hWndMain, first, last, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(int(msg.wParam));
-        return;
-      }
-    }
-  }
+  DropQueuedMessages(hWndMain, WM_KEYFIRST, WM_KEYLAST) &&
+      DropQueuedMessages(hWndMain, WM_MOUSEFIRST, WM_MOUSELAST);
 }
 
 LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {

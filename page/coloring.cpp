@@ -1,5 +1,6 @@
 #include "page/coloring.h"
 
+#include "app/shell.h"
 #include "app/state.h"
 #include "page/buffers.h"
 #include "page/clear.h"
@@ -20,25 +21,12 @@ void BeginLongOperation(HWND hwnd) {
   EnableWindow(hwnd, FALSE);
 }
 
-// Removes the messages of the range queued for the window. A WM_QUIT passes
-// every filter: it is posted again for the main loop, and the flush stops.
-bool Drop(HWND hwnd, UINT first, UINT last) {
-  MSG msg;
-  while (PeekMessageA(&msg, hwnd, first, last, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(int(msg.wParam));
-      return false;
-    }
-  }
-  return true;
-}
-
 void EndLongOperation(HWND hwnd) {
   EnableWindow(hwnd, TRUE);
   // A shortcut key taken while the window was enabled under the operation
   // posted its command; it belongs to the input given meanwhile.
-  Drop(hwnd, WM_KEYFIRST, WM_KEYLAST) && Drop(hwnd, WM_MOUSEMOVE, WM_MBUTTONDBLCLK) &&
-      Drop(hwnd, WM_COMMAND, WM_COMMAND);
+  DropQueuedMessages(hwnd, WM_KEYFIRST, WM_KEYLAST) && DropQueuedMessages(hwnd, WM_MOUSEMOVE, WM_MBUTTONDBLCLK) &&
+      DropQueuedMessages(hwnd, WM_COMMAND, WM_COMMAND);
   bBusy = 0;
 }
 

@@ -13,7 +13,9 @@ namespace {
 std::atomic<int> pendingCloses{0};
 std::atomic<bool> stopping{false};
 
-sigset_t CloseSignals() {
+}  // namespace
+
+sigset_t SignalWatcher::CloseSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
@@ -21,8 +23,6 @@ sigset_t CloseSignals() {
   sigaddset(&set, SIGHUP);
   return set;
 }
-
-}  // namespace
 
 void SignalWatcher::Start() {
   if (thread_.joinable()) return;

@@ -14,6 +14,7 @@
 
 #include "app/shell.h"
 #include "mm/wave_image.h"
+#include "user/signal_watcher.h"
 #include "app/state.h"
 #include "hb_platform.h"
 #include "program/program_hooks.h"
@@ -58,15 +59,6 @@ LRESULT CALLBACK HookedMainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     if (fn) fn();
   }
   return CallWindowProcA(hook.program, hwnd, msg, wParam, lParam);
-}
-
-sigset_t CloseSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
-  return set;
 }
 
 }  // namespace
@@ -117,7 +109,7 @@ ProgramRun::~ProgramRun() {
 void ProgramRun::TakeSignals() {
   // Blocked here, and so in every thread started from now on: only the
   // program's own watcher takes them, as in a process of its own.
-  const sigset_t set = CloseSignals();
+  const sigset_t set = hb::user::SignalWatcher::CloseSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   takeSignals_ = true;
 }
