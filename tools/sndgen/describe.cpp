@@ -1,10 +1,18 @@
 // The description files, one statement a line, '#' to the end of a line a comment:
 //
-//   sound ID [alias NAME] bits 8|16 (seconds S | samples N) [loop] [peak DB] [room R]
-//       begins a sound; the lines up to the next "sound" belong to it.
+//   level DB [peak DB]
+//       before the first sound: the sounds of this file that name no level of
+//       their own are brought to this loudness (the rms of their active part,
+//       tools/sndgen/analyse.h), their peaks held below the ceiling by a
+//       limiter (-1.5 dB unless given).
+//   sound ID [alias NAME] bits 8|16 (seconds S | samples N) [loop] [peak DB]
+//         [level DB] [room R]
+//       begins a sound; the lines up to the next "sound" belong to it. Without
+//       a level, the sound is scaled so that its loudest sample is at `peak`.
 //   INSTRUMENT PITCH [at S] [ring S] [gain G]
-//       one note: chime, pluck, marimba or bloop; PITCH is a note name such as
-//       C6, F#5, Bb5 (C4 is middle C) or a frequency in Hz.
+//       one note: chime, pluck, marimba, xylo, kalimba, wood, bloop (a water drop),
+//       pop or boing (a spring); PITCH is a note name such as C6, F#5, Bb5
+//       (C4 is middle C) or a frequency in Hz.
 //   whistle PITCH to PITCH [at S] [ring S] [gain G]     a soft blown glide
 //   run INSTRUMENT ROOT step S [at S] [ring S] [gain G] [fade F] : SEMITONES...
 //       a figure: one note for each semitone offset from ROOT, S apart, each
@@ -75,7 +83,16 @@ class Line {
   std::string where_;
 };
 
-bool IsInstrument(const std::string& w) { return w == "chime" || w == "pluck" || w == "marimba" || w == "bloop"; }
+bool IsInstrument(const std::string& w) {
+  return w == "chime" || w == "pluck" || w == "marimba" || w == "xylo" || w == "kalimba" || w == "wood" || w == "bloop" ||
+         w == "pop" || w == "boing";
+}
+
+// What a file's "level" line gives the sounds that follow it.
+struct FileDefaults {
+  bool leveled = false;
+  double levelDb = 0, peakDb = -1.5;
+};
 
 // The optional "at / ring / gain" words of a note, in any order.
 void NoteOptions(Line& line, Note& n, double* fade = nullptr) {
@@ -88,7 +105,10 @@ void NoteOptions(Line& line, Note& n, double* fade = nullptr) {
   }
 }
 
-void SoundLine(Line& line, Sound& s) {
+void SoundLine(Line& line, const FileDefaults& defaults, Sound& s) {
+  s.leveled = defaults.leveled;
+  s.levelDb = defaults.levelDb;
+  if (defaults.leveled) s.peakDb = defaults.peakDb;
   s.id = int(line.Number());
   if (s.id < 1 || s.id > 65535) line.Fail("a sound id is a number from 1 to 65535");
   s.where = line.where();
@@ -100,12 +120,14 @@ void SoundLine(Line& line, Sound& s) {
     else if (line.Take("samples")) s.samples = int(line.Number()), sized = true;
     else if (line.Take("loop")) s.loop = true;
     else if (line.Take("peak")) s.peakDb = line.Number();
+    else if (line.Take("level")) s.levelDb = line.Number(), s.leveled = true;
     else if (line.Take("room")) s.room = line.Number();
     else line.Fail("unknown word '" + line.Word() + "'");
   }
   if (s.bits != 8 && s.bits != 16) line.Fail("bits must be 8 or 16");
   if (!sized || s.samples < 2) line.Fail("a sound needs its length (seconds or samples)");
   if (s.peakDb >= 0) line.Fail("the peak must lie below full scale (a negative dB figure)");
+  if (s.leveled && s.levelDb >= s.peakDb) line.Fail("the level must lie below the peak");
 }
 
 void PartLine(Line& line, Sound& s) {
@@ -193,6 +215,7 @@ void ReadDescriptions(const std::string& path, std::vector<Sound>& out) {
   std::ifstream in(path);
   if (!in) throw DescriptionError(path + ": cannot read it");
   Sound* current = nullptr;
+  FileDefaults defaults;
   std::string text;
   for (int number = 1; std::getline(in, text); ++number) {
     Line line(text.substr(0, text.find('#')), path + ":" + std::to_string(number));
@@ -200,7 +223,14 @@ void ReadDescriptions(const std::string& path, std::vector<Sound>& out) {
     if (line.Take("sound")) {
       out.emplace_back();
       current = &out.back();
-      SoundLine(line, *current);
+      SoundLine(line, defaults, *current);
+    } else if (line.Take("level")) {
+      if (current) line.Fail("a file's level comes before its first sound");
+      defaults.leveled = true;
+      defaults.levelDb = line.Number();
+      if (line.Take("peak")) defaults.peakDb = line.Number();
+      if (defaults.peakDb >= 0 || defaults.levelDb >= defaults.peakDb) line.Fail("level and peak lie below full scale, the level below the peak");
+      if (!line.Done()) line.Fail("unexpected '" + line.Word() + "'");
     } else {
       if (!current) line.Fail("a sound's parts follow its \"sound\" line");
       PartLine(line, *current);

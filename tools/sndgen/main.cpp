@@ -4,6 +4,9 @@
 //                                    OUT_DIR/sound_NN.wav and writes
 //                                    OUT_DIR/sounds.manifest for hb_embed
 //   hb_sndgen --report FILE.wav...   prints figures of made sounds
+//   hb_sndgen --picture DIR FILE.wav...
+//                                    draws each sound's waveform and
+//                                    spectrogram into DIR/NAME.bmp
 //
 // The manifest is written last, so a failed run leaves no manifest naming
 // sounds that were not made.
@@ -34,7 +37,7 @@ bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   return bool(out);
 }
 
-int ReportFiles(const std::vector<std::string>& files) {
+int ReportFiles(const std::vector<std::string>& files, const std::string& pictureDir = {}) {
   for (const std::string& file : files) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -43,7 +46,12 @@ int ReportFiles(const std::vector<std::string>& files) {
       std::fprintf(stderr, "hb_sndgen: %s is not a sound of ours\n", file.c_str());
       return 1;
     }
-    std::printf("%-16s %s\n", fs::path(file).filename().c_str(), hb::sndgen::Report(wave).c_str());
+    if (pictureDir.empty()) {
+      std::printf("%-16s %s\n", fs::path(file).filename().c_str(), hb::sndgen::Report(wave).c_str());
+    } else {
+      fs::create_directories(pictureDir);
+      hb::sndgen::WritePicture(wave, (fs::path(pictureDir) / fs::path(file).stem()).string() + ".bmp");
+    }
   }
   return 0;
 }
@@ -80,8 +88,9 @@ int Make(const fs::path& sources, const fs::path& outDir) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "--report") return ReportFiles({args.begin() + 1, args.end()});
+  if (args.size() >= 2 && args[0] == "--picture") return ReportFiles({args.begin() + 2, args.end()}, args[1]);
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: hb_sndgen SOURCE_DIR OUT_DIR | hb_sndgen --report FILE.wav...\n");
+    std::fprintf(stderr, "usage: hb_sndgen SOURCE_DIR OUT_DIR | hb_sndgen --report FILE.wav... | hb_sndgen --picture DIR FILE.wav...\n");
     return 2;
   }
   try {

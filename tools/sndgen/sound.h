@@ -13,7 +13,7 @@ constexpr int kRate = 22050;
 
 // A struck or blown note of one of the instruments.
 struct Note {
-  std::string instrument;  // chime, pluck, marimba, bloop, whistle
+  std::string instrument;  // chime, pluck, marimba, xylo, kalimba, wood, bloop, pop, boing, whistle
   double hz = 0;           // start pitch
   double toHz = 0;         // whistle: the pitch it glides to (0: none)
   double at = 0;           // seconds from the sound's start
@@ -43,7 +43,9 @@ struct Sound {
   int bits = 16;
   int samples = 0;
   bool loop = false;
-  double peakDb = -6;  // the loudest sample, in dB of full scale
+  double peakDb = -6;  // the loudest sample, in dB of full scale; with a level, the ceiling
+  bool leveled = false;  // brought to `levelDb` rather than to its peak
+  double levelDb = 0;    // loudness: rms over the active part (ActiveLevelDb), in dB of full scale
   double room = 0.12;  // share of a small room's echo
   double tremolo = 0;  // loop: depth of a swell of the whole, `tremoloCycles` per loop
   int tremoloCycles = 1;
@@ -64,7 +66,8 @@ void ReadDescriptions(const std::string& path, std::vector<Sound>& out);
 // Renders a sound into samples in [-1, 1], scaled to its peak.
 std::vector<double> Render(const Sound& sound);
 
-// A mono PCM WAVE file image of the samples at kRate, 8 or 16 bits.
+// A mono PCM WAVE file image of the samples at kRate, 8 or 16 bits. 8-bit
+// samples are dithered while the sound sounds, and silence stays silent.
 std::vector<uint8_t> WaveFile(const std::vector<double>& samples, int bits);
 
 }  // namespace hb::sndgen
