@@ -12,7 +12,14 @@
 // (C4 is key 60), a key number such as 36, several joined by '+' for a chord,
 // or 'r' for a rest; LEN is 1, 2, 4, 8 or 16, with a '.' for dotted. 'vN' sets
 // the velocity of the notes that follow; '{ ... }xN' plays the braces N times;
-// '|' is a bar line and is ignored.
+// '|' is a bar line: the notes before it must fill whole bars of the time
+// signature, so a miscounted bar is caught where it is written.
+//
+// Every track lasts exactly as long as the others; the End of Track of every
+// track, the tempo track's included, stands at the end of the last bar, and
+// every note ends before it (each note is let go a little before its full
+// length), so a player that starts the song again at the end finds no note
+// still sounding and no bar cut short.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -36,6 +43,7 @@ struct Event {
 
 struct Track {
     std::string name;
+    uint32_t barTicks = 0;
     int channel = 0, program = 0, volume = 100, pan = 64;
     std::vector<std::string> tokens;
 };
@@ -73,6 +81,7 @@ Song parse(std::istream& in) {
         }
         if (word == "track") {
             Track t;
+            t.barTicks = uint32_t(kPpq * 4 * song.num / std::max(song.den, 1));
             std::getline(ls >> std::ws, t.name);
             song.tracks.push_back(t);
             continue;
@@ -119,7 +128,12 @@ void play(const std::vector<std::string>& toks, size_t& i, size_t end, const Tra
         std::string tok = toks[i];
         int line = std::stoi(tok.substr(tok.rfind('@') + 1));
         tok = tok.substr(0, tok.rfind('@'));
-        if (tok == "|") { ++i; continue; }
+        if (tok == "|") {
+            if (t.barTicks && tick % t.barTicks)
+                fail(line, "the bar line falls " + std::to_string(tick % t.barTicks) + " ticks into a bar");
+            ++i;
+            continue;
+        }
         if (tok == "{") {
             // find the matching close
             size_t depth = 0, j = i;
@@ -231,6 +245,9 @@ int main(int argc, char** argv) {
             songEnd = tick;
             tracks.push_back(std::move(ev));
         }
+
+        const uint32_t bar = uint32_t(kPpq * 4 * song.num / std::max(song.den, 1));
+        if (songEnd % bar) throw std::runtime_error("the song ends " + std::to_string(songEnd % bar) + " ticks into its last bar");
 
         const uint32_t usPerQuarter = uint32_t(60000000 / std::max(song.tempo, 1));
         int denPow = 0;
