@@ -1,4 +1,5 @@
-// The description files, one statement a line, '#' to the end of a line a comment:
+// The description files, one statement a line; a '#' that begins a word starts
+// a comment that runs to the end of the line:
 //
 //   level DB [peak DB]
 //       before the first sound: the sounds of this file that name no level of
@@ -209,6 +210,14 @@ void PartLine(Line& line, Sound& s) {
   if (!line.Done()) line.Fail("unexpected '" + line.Word() + "'");
 }
 
+// A comment begins with a '#' that starts a word, so that a sharp (F#5)
+// stays part of its pitch.
+std::string WithoutComment(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(text[i - 1])))) return text.substr(0, i);
+  return text;
+}
+
 }  // namespace
 
 void ReadDescriptions(const std::string& path, std::vector<Sound>& out) {
@@ -218,7 +227,7 @@ void ReadDescriptions(const std::string& path, std::vector<Sound>& out) {
   FileDefaults defaults;
   std::string text;
   for (int number = 1; std::getline(in, text); ++number) {
-    Line line(text.substr(0, text.find('#')), path + ":" + std::to_string(number));
+    Line line(WithoutComment(text), path + ":" + std::to_string(number));
     if (line.Done()) continue;
     if (line.Take("sound")) {
       out.emplace_back();
