@@ -9,7 +9,8 @@
 //   sound ID [alias NAME] bits 8|16 (seconds S | samples N) [loop] [peak DB]
 //         [level DB] [room R]
 //       begins a sound; the lines up to the next "sound" belong to it. Without
-//       a level, the sound is scaled so that its loudest sample is at `peak`.
+//       a level, the sound is scaled so that its loudest sample is at `peak`;
+//       with one, `peak` is the limiter's ceiling.
 //   INSTRUMENT PITCH [at S] [ring S] [gain G]
 //       one note: chime, pluck, marimba, xylo, kalimba, wood, bloop (a water drop),
 //       pop or boing (a spring); PITCH is a note name such as C6, F#5, Bb5

@@ -3,7 +3,8 @@
 //
 // The score, one statement per line, ';' starts a comment:
 //   tempo 96              quarter notes per minute
-//   time 4/4              time signature (written to the tempo track)
+//   time 4/4              time signature (written to the tempo track), before
+//                         the first track
 //   track Melody          starts a track; the lines after it belong to it:
 //   channel 0             MIDI channel 0-15 (9 is percussion)
 //   program 12            General MIDI program, 0-127
@@ -74,6 +75,7 @@ Song parse(std::istream& in) {
         };
         if (word == "tempo") { song.tempo = number(); continue; }
         if (word == "time") {
+            if (!song.tracks.empty()) fail(lineNo, "the time signature comes before the first track");
             std::string sig;
             ls >> sig;
             if (std::sscanf(sig.c_str(), "%d/%d", &song.num, &song.den) != 2) fail(lineNo, "time wants N/M");
