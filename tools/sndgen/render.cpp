@@ -128,7 +128,7 @@ void AddNote(const Note& n, std::vector<double>& out) {
     AddGlide(n, n.hz * 1.6, 0.06, 0.003, 0.07, false, out);
   } else if (n.instrument == "pop") {
     // A cork or a soap bubble: a very short tone that falls away.
-    AddGlide(n, n.hz * 0.55, 0.018, 0.0015, 0.016, false, out);
+    AddGlide(n, n.hz * 0.55, 0.025, 0.0015, 0.028, false, out);
   } else if (n.instrument == "boing") {
     AddBoing(n, out);
   } else {  // whistle
