@@ -69,4 +69,14 @@ void makePalette(Output& out);
 void makeScreens(Output& out);
 void makeCursorAndIcon(Output& out);
 
+// ---- the icon ----------------------------------------------------------------
+// The berry every icon of the program is drawn from.
+inline constexpr const char* kIconSvg = "berry.svg";
+// Draws the berry to fill the square surface.
+void drawIcon(Surface& s, const std::string& svgPath);
+// The square sizes a desktop entry is given.
+const std::vector<int>& desktopIconSizes();
+// OUT_DIR/hicolor/<N>x<N>/apps/hueberry.png for each size, and the scalable SVG.
+void writeDesktopIcons(const std::string& resourcesDir, const std::string& outDir);
+
 }  // namespace art

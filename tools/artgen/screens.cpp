@@ -134,6 +134,10 @@ void makeScreens(Output& out) {
     }
 }
 
+void drawIcon(Surface& s, const std::string& svgPath) {
+    hbtools::drawSvg(s.cr(), svgPath, 0, 0, s.w(), s.h());
+}
+
 void makeCursorAndIcon(Output& out) {
     {
         Surface s(32, 32);
@@ -143,7 +147,7 @@ void makeCursorAndIcon(Output& out) {
     std::vector<Image> sizes;
     for (int n : {16, 32, 48, 64, 128}) {
         Surface s(n, n);
-        hbtools::drawSvg(s.cr(), out.svg("berry.svg"), 0, 0, n, n);
+        drawIcon(s, out.svg(kIconSvg));
         sizes.push_back(s.image());
     }
     out.icon("HueberryIcon", sizes);
