@@ -1,6 +1,8 @@
 // The intro and ending screens, the pictures of the Info, About and print
 // options boxes, the cursor and the icon.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "tools/artgen/art.h"
 
@@ -142,7 +144,18 @@ void makeCursorAndIcon(Output& out) {
     {
         Surface s(32, 32);
         hbtools::drawSvg(s.cr(), out.svg("crayon_cursor.svg"), 0, 0, 32, 32);
-        out.cursor("EditCursor", s.image(), 1, 1);
+        const Image img = s.image();
+        // The hot spot is where the crayon colors: the drawn pixel furthest to
+        // the top left, the one on the crayon's axis when two are as far.
+        int hotX = -1, hotY = -1;
+        for (int d = 0; d < 63 && hotX < 0; ++d)
+            for (int x = std::max(0, d - 31); x <= std::min(d, 31); ++x)
+                if ((img.at(x, d - x) >> 24) >= 128 &&
+                    (hotX < 0 || std::abs(x - (d - x)) < std::abs(hotX - hotY))) {
+                    hotX = x;
+                    hotY = d - x;
+                }
+        out.cursor("EditCursor", img, hotX, hotY);
     }
     std::vector<Image> sizes;
     for (int n : {16, 32, 48, 64, 128}) {
