@@ -11,9 +11,11 @@ namespace {
 
 constexpr int kPanel = 360;
 
+}  // namespace
+
 // The wooden panel of the intro and of every dialog. Pictures placed on it take
 // their corners from the same wood, so they sit in it without a seam.
-Image panel() {
+Image panelImage() {
     Surface s(kPanel, kPanel);
     paintWood(s, 0, 0, kPanel, kPanel, Wood::Frame, true, 61);
     cairo_t* cr = s.cr();
@@ -30,6 +32,14 @@ Image panel() {
     cairo_stroke(cr);
     return s.opaque();
 }
+
+Image endingImage(const Output& out) {
+    Surface s(800, 600);
+    hbtools::drawSvg(s.cr(), out.svg("ending.svg"), 0, 0, 800, 600);
+    return s.opaque();
+}
+
+namespace {
 
 // A w x h piece of the panel at (x, y), as a surface to draw on.
 void panelPiece(Surface& s, const Image& pan, int x, int y) {
@@ -79,7 +89,7 @@ void dots(Output& out) {
 
 void makeScreens(Output& out) {
     dots(out);
-    const Image pan = panel();
+    const Image pan = panelImage();
     out.bmp24("IntroBackGrd", pan, kPanel, kPanel);
     {
         Surface s(332, 212);
@@ -129,11 +139,7 @@ void makeScreens(Output& out) {
         }
         out.bmp24("PrintOptions", s.opaque(), 248, 133);
     }
-    {
-        Surface s(800, 600);
-        hbtools::drawSvg(s.cr(), out.svg("ending.svg"), 0, 0, 800, 600);
-        out.bmp24("EndingScrn", s.opaque(), 800, 600);
-    }
+    out.bmp24("EndingScrn", endingImage(out), 800, 600);
 }
 
 void drawIcon(Surface& s, const std::string& svgPath) {
