@@ -186,6 +186,30 @@ TEST_F(ArtResources, TitleBandsHoldEachTitleInsideItsTenRows) {
   EXPECT_EQ(distinct.size(), 51u);
 }
 
+TEST_F(ArtResources, PrintOptionLabelsAreLevelWithTheRadioButtons) {
+  // The picture lies at (54, 82) of the dialog, the radio buttons 210 x 24 at
+  // (78, 106), (78, 140) and (78, 174): rows 24, 58 and 92 of the picture.
+  const Dib d = ReadDib("PrintOptions");
+  ASSERT_EQ(d.height, 133);
+  // rows holding lettering right of where the radio buttons draw their dots,
+  // below the heading of the group box
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 20; y < d.height; ++y) {
+    bool ink = false;
+    for (int x = 44; x < 236; ++x) ink = ink || Luma(d.At(x, y)) < 80;
+    if (!ink) continue;
+    if (runs.empty() || runs.back().second != y - 1) runs.push_back({y, y});
+    else runs.back().second = y;
+  }
+  ASSERT_EQ(runs.size(), 3u) << "three labels, one to a line";
+  for (int i = 0; i < 3; ++i) {
+    const int top = 24 + 34 * i, bottom = top + 23;
+    EXPECT_GE(runs[size_t(i)].first, top) << "label " << i;
+    EXPECT_LE(runs[size_t(i)].second, bottom) << "label " << i;
+    EXPECT_LE(std::abs(runs[size_t(i)].first + runs[size_t(i)].second - (top + bottom)), 6) << "label " << i;
+  }
+}
+
 // The icon and cursor files as embedded: a directory of images, each a DIB
 // of 32 bits with its height doubled for the mask.
 struct IconImage { int w, h, hotX, hotY; std::vector<uint32_t> argb; };
