@@ -20,6 +20,7 @@ class Output {
 public:
     Output(std::string resourcesDir, std::string genDir) : res_(std::move(resourcesDir)), gen_(std::move(genDir)) {}
     std::string svg(const std::string& name) const { return res_ + "/art/" + name; }
+    std::string artDir() const { return res_ + "/art"; }
     void bmp24(const std::string& name, const Image& img, int w, int h);
     void bmp8(const std::string& name, const Image& img, int w, int h, std::vector<uint32_t> exact = {});
     void cursor(const std::string& name, const Image& img, int hotX, int hotY);
@@ -76,10 +77,13 @@ void makeScreens(Output& out);
 void makeCursorAndIcon(Output& out);
 
 // ---- the icon ----------------------------------------------------------------
-// The berry every icon of the program is drawn from.
+// The berry every icon of the program is drawn from, and its bolder twin for
+// the sizes at which fine strokes blur.
 inline constexpr const char* kIconSvg = "berry.svg";
-// Draws the berry to fill the square surface.
-void drawIcon(Surface& s, const std::string& svgPath);
+inline constexpr const char* kSmallIconSvg = "berry_small.svg";
+inline constexpr int kSmallIconLargest = 24;
+// Draws the berry to fill the square surface, from the art folder `artDir`.
+void drawIcon(Surface& s, const std::string& artDir);
 // The square sizes a desktop entry is given.
 const std::vector<int>& desktopIconSizes();
 // OUT_DIR/hicolor/<N>x<N>/apps/hueberry.png for each size, and the scalable SVG.

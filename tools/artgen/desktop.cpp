@@ -16,12 +16,12 @@ const std::vector<int>& desktopIconSizes() {
 
 void writeDesktopIcons(const std::string& resourcesDir, const std::string& outDir) {
     namespace fs = std::filesystem;
-    const std::string source = resourcesDir + "/art/" + kIconSvg;
+    const std::string artDir = resourcesDir + "/art", source = artDir + "/" + kIconSvg;
     for (int n : desktopIconSizes()) {
         const fs::path dir = fs::path(outDir) / "hicolor" / (std::to_string(n) + "x" + std::to_string(n)) / "apps";
         fs::create_directories(dir);
         Surface s(n, n);
-        drawIcon(s, source);
+        drawIcon(s, artDir);
         const std::string file = (dir / "hueberry.png").string();
         if (cairo_surface_write_to_png(s.surface(), file.c_str()) != CAIRO_STATUS_SUCCESS)
             throw std::runtime_error("cannot write " + file);

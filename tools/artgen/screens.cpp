@@ -150,8 +150,9 @@ void makeScreens(Output& out) {
     out.bmp24("EndingScrn", endingImage(out), 800, 600);
 }
 
-void drawIcon(Surface& s, const std::string& svgPath) {
-    hbtools::drawSvg(s.cr(), svgPath, 0, 0, s.w(), s.h());
+void drawIcon(Surface& s, const std::string& artDir) {
+    const char* file = s.w() <= kSmallIconLargest ? kSmallIconSvg : kIconSvg;
+    hbtools::drawSvg(s.cr(), artDir + "/" + file, 0, 0, s.w(), s.h());
 }
 
 void makeCursorAndIcon(Output& out) {
@@ -174,7 +175,7 @@ void makeCursorAndIcon(Output& out) {
     std::vector<Image> sizes;
     for (int n : {16, 32, 48, 64, 128}) {
         Surface s(n, n);
-        drawIcon(s, out.svg(kIconSvg));
+        drawIcon(s, out.artDir());
         sizes.push_back(s.image());
     }
     out.icon("HueberryIcon", sizes);
