@@ -61,8 +61,9 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void woodTile(Surface& s, int w, int h, bool pressed, int seed, double radius = 8.0,
               const Image* backdrop = nullptr);
 // Label text centred on (cx, baseline y).
+// `halo` is the strength of the pale rim that lifts the letters off the grain.
 void label(cairo_t* cr, const std::string& text, double cx, double y, double size, uint32_t color,
-           const char* face = "Comic Neue");
+           const char* face = "Comic Neue", double halo = 0.55);
 
 // ---- the parts -------------------------------------------------------------
 void makeFrame(Output& out);

@@ -192,7 +192,8 @@ void woodTile(Surface& s, int w, int h, bool pressed, int seed, double radius, c
     cairo_stroke(cr);
 }
 
-void label(cairo_t* cr, const std::string& text, double cx, double y, double size, uint32_t color, const char* face) {
+void label(cairo_t* cr, const std::string& text, double cx, double y, double size, uint32_t color, const char* face,
+           double halo) {
     cairo_save(cr);
     cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
@@ -203,7 +204,7 @@ void label(cairo_t* cr, const std::string& text, double cx, double y, double siz
     cairo_text_path(cr, text.c_str());
     cairo_set_line_width(cr, 2.5);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_source_rgba(cr, 1, 0.96, 0.86, 0.55);
+    cairo_set_source_rgba(cr, 1, 0.96, 0.86, halo);
     cairo_stroke_preserve(cr);
     setColor(cr, color);
     cairo_fill(cr);

@@ -75,9 +75,11 @@ Image drawFace(const Output& out, const Face& f, bool pressed, int seed, const I
     if (f.svg) hbtools::drawSvg(cr, out.svg(f.svg), f.ix + dx, f.iy + dy, f.isz, f.isz);
     if (f.word) {
         // the word fills the room right of the picture, never past the rim
-        const double left = f.ix + f.isz + 4, room = 2 * std::min(f.lx - left, f.w - 8 - f.lx);
+        const double left = f.ix + f.isz, right = f.w - 4.0;
+        const double room = 2 * std::min(f.lx - left, right - f.lx);
         const double size = fitSize(cr, f.word, f.lsize, room);
-        label(cr, f.word, f.lx + dx, f.h / 2.0 + size * 0.36 + dy, size, kInk);
+        // in the shade of a pressed face a bright rim would only blur the word
+        label(cr, f.word, f.lx + dx, f.h / 2.0 + size * 0.36 + dy, size, kInk, "Comic Neue", pressed ? 0.25 : 0.55);
     }
     if (pressed) {
         cairo_set_source_rgba(cr, 0.15, 0.07, 0.02, 0.14);
