@@ -111,6 +111,39 @@ TEST_F(ArtResources, EveryBitmapHasItsSizeAndDepth) {
   for (auto [up, down] : faces) EXPECT_NE(ReadDib(up).px, ReadDib(down).px) << up;
 }
 
+TEST_F(ArtResources, FrameHasDarkRulesFacingThePageAndTheShadowIsTheDarkerPattern) {
+  const Dib tb = ReadDib("TopBottomBorder"), lr = ReadDib("LeftRightBorder");
+  ASSERT_EQ(tb.height, 140);
+  ASSERT_EQ(lr.width, 140);
+  // the two rows (columns) next to the page, along the page's whole edge
+  const struct { const Dib* bitmap; bool rows; int line; const char* where; } rules[] = {
+      {&tb, true, 68, "above the page"},  {&tb, true, 69, "above the page"},
+      {&tb, true, 70, "below the page"},  {&tb, true, 71, "below the page"},
+      {&lr, false, 68, "left of the page"}, {&lr, false, 69, "left of the page"},
+      {&lr, false, 70, "right of the page"}, {&lr, false, 71, "right of the page"},
+  };
+  for (const auto& r : rules) {
+    const int length = r.rows ? 660 : 460, start = r.rows ? 70 : 0;
+    for (int i = start; i < start + length; ++i) {
+      const uint32_t c = r.rows ? r.bitmap->At(i, r.line) : r.bitmap->At(r.line, i);
+      ASSERT_LT(Luma(c), 60) << "rule " << r.where << " at " << i;
+    }
+  }
+  // the wood away from the rules is light
+  EXPECT_GT(Luma(tb.At(400, 3)), 120);
+  EXPECT_GT(Luma(lr.At(35, 3)), 120);
+
+  const Dib dots = ReadDib("DotPattern"), shadow = ReadDib("DotPatternShadow");
+  ASSERT_EQ(dots.px.size(), 64u);
+  ASSERT_EQ(shadow.px.size(), 64u);
+  for (size_t i = 0; i < 64; ++i) {
+    const uint32_t c = dots.px[i], d = shadow.px[i];
+    EXPECT_GT(c & 255, (c >> 16 & 255)) << "the pattern is blue, pixel " << i;
+    EXPECT_LT(Luma(d), Luma(c) * 3 / 4) << "the shadow is darker, pixel " << i;
+    EXPECT_GT(d & 255, (d >> 16 & 255)) << "the shadow is blue too, pixel " << i;
+  }
+}
+
 TEST_F(ArtResources, PaletteBitmapsShowTheirColorsInTwoLooks) {
   auto looksDiffer = [](const Dib& d) {
     for (int y = 0; y < 45; ++y)
