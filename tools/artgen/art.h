@@ -70,7 +70,7 @@ void makeFrame(Output& out);
 void makeTitles(Output& out);
 void makeFaces(Output& out);
 // The wooden panel of the intro and of every dialog, 360 x 360.
-Image panelImage();
+Image panelImage(const Output& out);
 // The ending picture, 800 x 600.
 Image endingImage(const Output& out);
 void makePalette(Output& out);

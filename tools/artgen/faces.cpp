@@ -92,7 +92,7 @@ Image drawFace(const Output& out, const Face& f, bool pressed, int seed, const I
 }  // namespace
 
 void makeFaces(Output& out) {
-    const Image panel = panelImage(), ending = endingImage(out);
+    const Image panel = panelImage(out), ending = endingImage(out);
     int seed = 100;
     for (const Face& f : kFaces) {
         const Image* backdrop = f.bed == Bed::Panel ? &panel : f.bed == Bed::Ending ? &ending : nullptr;

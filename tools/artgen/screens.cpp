@@ -15,7 +15,7 @@ constexpr int kPanel = 360;
 
 // The wooden panel of the intro and of every dialog. Pictures placed on it take
 // their corners from the same wood, so they sit in it without a seam.
-Image panelImage() {
+Image panelImage(const Output& out) {
     Surface s(kPanel, kPanel);
     paintWood(s, 0, 0, kPanel, kPanel, Wood::Frame, true, 61);
     cairo_t* cr = s.cr();
@@ -30,6 +30,16 @@ Image panelImage() {
     cairo_rectangle(cr, 9.5, 9.5, kPanel - 19, kPanel - 19);
     cairo_set_source_rgba(cr, 0.2, 0.1, 0.03, 0.35);
     cairo_stroke(cr);
+    // The berry with its crayons, between the Info box's upper buttons and
+    // Done. On the intro the title picture lies over it, in the other dialogs
+    // the light card.
+    hbtools::drawSvg(cr, out.svg("crayons.svg"), 118, 190, 34, 34);
+    hbtools::drawSvg(cr, out.svg(kIconSvg), 163, 189, 34, 34);
+    cairo_save(cr);
+    cairo_translate(cr, kPanel, 0);
+    cairo_scale(cr, -1, 1);
+    hbtools::drawSvg(cr, out.svg("crayons.svg"), 118, 190, 34, 34);
+    cairo_restore(cr);
     return s.opaque();
 }
 
@@ -89,7 +99,7 @@ void dots(Output& out) {
 
 void makeScreens(Output& out) {
     dots(out);
-    const Image pan = panelImage();
+    const Image pan = panelImage(out);
     out.bmp24("IntroBackGrd", pan, kPanel, kPanel);
     {
         Surface s(332, 212);
