@@ -112,7 +112,7 @@ void makeScreens(Output& out) {
         panelPiece(s, pan, 19, 234);
         card(s.cr(), 320, 55, kCard);
         label(s.cr(), "Made with love by the Hueberry team", 160, 25, 15, kInk);
-        label(s.cr(), "Colors, pages and music all drawn by hand", 160, 43, 12, 0x7A5230);
+        label(s.cr(), "Pictures, pages and songs made just for you", 160, 43, 12, 0x7A5230);
         out.bmp24("CopyRight", s.opaque(), 320, 55);
     }
     {
