@@ -144,6 +144,28 @@ TEST_F(ArtResources, FrameHasDarkRulesFacingThePageAndTheShadowIsTheDarkerPatter
   }
 }
 
+TEST_F(ArtResources, PicturesLaidOnAnotherShowItInTheirCorners) {
+  // Where a picture is drawn over another, its rounded corners are cut from
+  // the one beneath, so no seam shows.
+  const struct { const char* picture; const char* under; int x, y; } table[] = {
+      {"IntroScr", "IntroBackGrd", 14, 14},       {"CopyRight", "IntroBackGrd", 19, 234},
+      {"AboutTextFrame", "IntroBackGrd", 18, 20}, {"OKButtonUp", "IntroBackGrd", 128, 300},
+      {"OKButtonDown", "IntroBackGrd", 128, 300}, {"AboutUp", "IntroBackGrd", 78, 70},
+      {"AboutDown", "IntroBackGrd", 78, 70},      {"PrintOptUp", "IntroBackGrd", 78, 136},
+      {"PrintOptDown", "IntroBackGrd", 78, 136},  {"DoneBtnUp", "IntroBackGrd", 78, 248},
+      {"DoneBtnDown", "IntroBackGrd", 78, 248},   {"QuitBtnUpEnd", "EndingScrn", 354, 544},
+      {"QuitBtnDnEnd", "EndingScrn", 354, 544},
+  };
+  for (const auto& row : table) {
+    const Dib top = ReadDib(row.picture), under = ReadDib(row.under);
+    ASSERT_FALSE(top.px.empty()) << row.picture;
+    ASSERT_FALSE(under.px.empty()) << row.under;
+    const int w = top.width, h = top.height;
+    for (auto [cx, cy] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+      EXPECT_EQ(top.At(cx, cy), under.At(row.x + cx, row.y + cy)) << row.picture << " corner " << cx << ", " << cy;
+  }
+}
+
 TEST_F(ArtResources, PaletteBitmapsShowTheirColorsInTwoLooks) {
   auto looksDiffer = [](const Dib& d) {
     for (int y = 0; y < 45; ++y)
