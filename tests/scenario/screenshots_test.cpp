@@ -46,6 +46,16 @@ TEST(Screenshots, EveryScreenAndDialog) {
     ASSERT_TRUE(run.WaitIdle());
   }
 
+  // a command button held down, then let go off it so that it does nothing
+  run.ui().PressMouse(kInfoButton.x, kInfoButton.y);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Shows(run, 692, 12, 96, 45, "InfoBtnDn"));
+  Shoot(run, "02-page-button-held");
+  run.ui().MoveMouse(400, 300);
+  run.ui().ReleaseMouse(400, 300);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Shows(run, 692, 12, 96, 45, "InfoBtn"));
+
   run.ui().Click(kInfoButton.x, kInfoButton.y);
   ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(Shows(run, 298, 368, 208, 46, "DoneBtnUp"));
