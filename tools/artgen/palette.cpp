@@ -143,7 +143,8 @@ void makePalette(Output& out) {
         std::vector<uint32_t> sample = groupSample(g);
         Image img = twoLooks(200 + g, [&](cairo_t* cr, bool selected) {
             if (selected) selectedGlow(cr, 18.5);
-            const double ring = selected ? 9.5 : 9.0, r = selected ? 7.4 : 7.0;
+            // the selected cluster sits just inside its white ring
+            const double ring = selected ? 8.4 : 9.0, r = selected ? 6.7 : 7.0;
             for (int k = 1; k < 5; ++k) {
                 double a = -M_PI / 4 + (k - 1) * M_PI / 2;
                 blob(cr, c + ring * std::cos(a), c + ring * std::sin(a), r, sample[k], g * 5 + k);

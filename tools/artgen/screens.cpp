@@ -1,6 +1,8 @@
 // The intro and ending screens, the pictures of the Info, About and print
 // options boxes, the cursor and the icon.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "tools/artgen/art.h"
 
@@ -9,9 +11,11 @@ namespace {
 
 constexpr int kPanel = 360;
 
+}  // namespace
+
 // The wooden panel of the intro and of every dialog. Pictures placed on it take
 // their corners from the same wood, so they sit in it without a seam.
-Image panel() {
+Image panelImage(const Output& out) {
     Surface s(kPanel, kPanel);
     paintWood(s, 0, 0, kPanel, kPanel, Wood::Frame, true, 61);
     cairo_t* cr = s.cr();
@@ -26,8 +30,26 @@ Image panel() {
     cairo_rectangle(cr, 9.5, 9.5, kPanel - 19, kPanel - 19);
     cairo_set_source_rgba(cr, 0.2, 0.1, 0.03, 0.35);
     cairo_stroke(cr);
+    // The berry with its crayons, between the Info box's upper buttons and
+    // Done. On the intro the title picture lies over it, in the other dialogs
+    // the light card.
+    hbtools::drawSvg(cr, out.svg("crayons.svg"), 118, 190, 34, 34);
+    hbtools::drawSvg(cr, out.svg(kIconSvg), 163, 189, 34, 34);
+    cairo_save(cr);
+    cairo_translate(cr, kPanel, 0);
+    cairo_scale(cr, -1, 1);
+    hbtools::drawSvg(cr, out.svg("crayons.svg"), 118, 190, 34, 34);
+    cairo_restore(cr);
     return s.opaque();
 }
+
+Image endingImage(const Output& out) {
+    Surface s(800, 600);
+    hbtools::drawSvg(s.cr(), out.svg("ending.svg"), 0, 0, 800, 600);
+    return s.opaque();
+}
+
+namespace {
 
 // A w x h piece of the panel at (x, y), as a surface to draw on.
 void panelPiece(Surface& s, const Image& pan, int x, int y) {
@@ -77,7 +99,7 @@ void dots(Output& out) {
 
 void makeScreens(Output& out) {
     dots(out);
-    const Image pan = panel();
+    const Image pan = panelImage(out);
     out.bmp24("IntroBackGrd", pan, kPanel, kPanel);
     {
         Surface s(332, 212);
@@ -90,13 +112,21 @@ void makeScreens(Output& out) {
         panelPiece(s, pan, 19, 234);
         card(s.cr(), 320, 55, kCard);
         label(s.cr(), "Made with love by the Hueberry team", 160, 25, 15, kInk);
-        label(s.cr(), "Colors, pages and music all drawn by hand", 160, 43, 12, 0x7A5230);
+        label(s.cr(), "Pictures, pages and songs made just for you", 160, 43, 12, 0x7A5230);
         out.bmp24("CopyRight", s.opaque(), 320, 55);
     }
     {
         Surface s(324, 265);
         panelPiece(s, pan, 18, 20);
         card(s.cr(), 324, 265, kCard);
+        // crayons in the two lower corners, clear of the lines of text and of
+        // the print options picture that are laid over the card
+        hbtools::drawSvg(s.cr(), out.svg("crayons.svg"), 14, 206, 42, 42);
+        cairo_save(s.cr());
+        cairo_translate(s.cr(), 324, 0);
+        cairo_scale(s.cr(), -1, 1);
+        hbtools::drawSvg(s.cr(), out.svg("crayons.svg"), 14, 206, 42, 42);
+        cairo_restore(s.cr());
         out.bmp24("AboutTextFrame", s.opaque(), 324, 265);
     }
     {
@@ -127,23 +157,35 @@ void makeScreens(Output& out) {
         }
         out.bmp24("PrintOptions", s.opaque(), 248, 133);
     }
-    {
-        Surface s(800, 600);
-        hbtools::drawSvg(s.cr(), out.svg("ending.svg"), 0, 0, 800, 600);
-        out.bmp24("EndingScrn", s.opaque(), 800, 600);
-    }
+    out.bmp24("EndingScrn", endingImage(out), 800, 600);
+}
+
+void drawIcon(Surface& s, const std::string& artDir) {
+    const char* file = s.w() <= kSmallIconLargest ? kSmallIconSvg : kIconSvg;
+    hbtools::drawSvg(s.cr(), artDir + "/" + file, 0, 0, s.w(), s.h());
 }
 
 void makeCursorAndIcon(Output& out) {
     {
         Surface s(32, 32);
         hbtools::drawSvg(s.cr(), out.svg("crayon_cursor.svg"), 0, 0, 32, 32);
-        out.cursor("EditCursor", s.image(), 1, 1);
+        const Image img = s.image();
+        // The hot spot is where the crayon colors: the drawn pixel furthest to
+        // the top left, the one on the crayon's axis when two are as far.
+        int hotX = -1, hotY = -1;
+        for (int d = 0; d < 63 && hotX < 0; ++d)
+            for (int x = std::max(0, d - 31); x <= std::min(d, 31); ++x)
+                if ((img.at(x, d - x) >> 24) >= 128 &&
+                    (hotX < 0 || std::abs(x - (d - x)) < std::abs(hotX - hotY))) {
+                    hotX = x;
+                    hotY = d - x;
+                }
+        out.cursor("EditCursor", img, hotX, hotY);
     }
     std::vector<Image> sizes;
     for (int n : {16, 32, 48, 64, 128}) {
         Surface s(n, n);
-        hbtools::drawSvg(s.cr(), out.svg("berry.svg"), 0, 0, n, n);
+        drawIcon(s, out.artDir());
         sizes.push_back(s.image());
     }
     out.icon("HueberryIcon", sizes);
