@@ -12,6 +12,9 @@ runs="${2:-5}"
 work="$(mktemp -d /tmp/hueberry-bench.XXXXXX)"
 cp "$build"/data/* "$work/"
 cd "$work"
+# A single-copy lock of its own, apart from any copy already running.
+mkdir -m 0700 "$work/.runtime"
+export XDG_RUNTIME_DIR="$work/.runtime"
 
 source "$here/../support/virtual_display.sh"
 xvfb=""
