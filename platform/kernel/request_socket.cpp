@@ -1,5 +1,6 @@
 #include "kernel/request_socket.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -18,12 +19,32 @@ namespace {
 constexpr char kTaken = 'k';
 constexpr int kRequestTimeoutMs = 1000;
 
-bool Address(const std::string& path, sockaddr_un* addr) {
+// The address of `path`. A path too long for a socket address is reached
+// through its folder, opened here and named by its descriptor: *dirFd is that
+// descriptor (to be closed once bound or connected), or -1.
+bool Address(const std::string& path, sockaddr_un* addr, int* dirFd) {
   std::memset(addr, 0, sizeof *addr);
   addr->sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr->sun_path) return false;
-  std::memcpy(addr->sun_path, path.data(), path.size());
+  *dirFd = -1;
+  std::string name = path;
+  if (path.size() >= sizeof addr->sun_path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    *dirFd = open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (*dirFd < 0) return false;
+    name = "/proc/self/fd/" + std::to_string(*dirFd) + path.substr(slash);
+  }
+  if (name.empty() || name.size() >= sizeof addr->sun_path) {
+    if (*dirFd >= 0) close(*dirFd);
+    *dirFd = -1;
+    return false;
+  }
+  std::memcpy(addr->sun_path, name.data(), name.size());
   return true;
+}
+
+void CloseFolder(int dirFd) {
+  if (dirFd >= 0) close(dirFd);
 }
 
 // Reads exactly `n` bytes unless the peer stops, errs or `timeoutMs` passes.
@@ -50,14 +71,16 @@ size_t ReadSome(int fd, char* buf, size_t n, int timeoutMs) {
 bool RequestListener::Start(const std::string& path, std::string request, std::function<void()> taken) {
   if (Listening() || request.empty()) return false;
   sockaddr_un addr;
-  if (!Address(path, &addr)) return false;
+  int dirFd;
+  if (!Address(path, &addr, &dirFd)) return false;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
   unlink(path.c_str());  // a socket left by a copy that died
   // Only this user may connect (the folder is private too).
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || chmod(path.c_str(), 0600) != 0 ||
-      listen(fd, 8) != 0) {
-    close(fd);
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  CloseFolder(dirFd);
+  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
+    if (fd >= 0) close(fd);
+    if (bound) unlink(path.c_str());
     return false;
   }
   stopFd_ = eventfd(0, EFD_CLOEXEC);
@@ -116,11 +139,14 @@ void RequestListener::Answer(int fd) {
 
 bool SendRequest(const std::string& path, std::string_view request, int timeoutMs) {
   sockaddr_un addr;
-  if (!Address(path, &addr)) return false;
+  int dirFd;
+  if (!Address(path, &addr, &dirFd)) return false;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  CloseFolder(dirFd);
   if (fd < 0) return false;
   bool taken = false;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+  if (connected &&
       send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
     shutdown(fd, SHUT_WR);  // the request is whole
     char answer = 0;

@@ -50,6 +50,17 @@ TEST_F(RequestSocketTest, OnlyTheOneRequestIsTaken) {
   }
 }
 
+// A folder deeper than a socket address can name is reached through its descriptor.
+TEST_F(RequestSocketTest, ASocketInADeepFolderIsReachedAllTheSame) {
+  const std::string deep = dir_.path() + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+  std::filesystem::create_directories(deep);
+  path_ = deep + "/x.sock";
+  StartListening();
+  EXPECT_TRUE(std::filesystem::exists(path_));
+  EXPECT_TRUE(SendRequest(path_, kRequest, 5000));
+  EXPECT_EQ(taken_.load(), 1);
+}
+
 TEST_F(RequestSocketTest, TheSocketIsTheUsersAloneAndGoesWithTheListener) {
   std::ofstream(path_) << "left by a copy that died";
   StartListening();
