@@ -55,8 +55,10 @@ void paintWood(Surface& s, int x0, int y0, int w, int h, Wood kind, bool alongX,
 
 // ---- shapes and text -------------------------------------------------------
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
-// A wooden tile of w x h: raised, or sunk when `pressed`, corners in the recess color.
-void woodTile(Surface& s, int w, int h, bool pressed, int seed, double radius = 8.0);
+// A wooden tile of w x h: raised, or sunk when `pressed`. Its corners show
+// `backdrop` (w x h, what lies under the button) or else the recess color.
+void woodTile(Surface& s, int w, int h, bool pressed, int seed, double radius = 8.0,
+              const Image* backdrop = nullptr);
 // Label text centred on (cx, baseline y).
 void label(cairo_t* cr, const std::string& text, double cx, double y, double size, uint32_t color,
            const char* face = "Comic Neue");
@@ -65,8 +67,22 @@ void label(cairo_t* cr, const std::string& text, double cx, double y, double siz
 void makeFrame(Output& out);
 void makeTitles(Output& out);
 void makeFaces(Output& out);
+// The wooden panel of the intro and of every dialog, 360 x 360.
+Image panelImage();
+// The ending picture, 800 x 600.
+Image endingImage(const Output& out);
 void makePalette(Output& out);
 void makeScreens(Output& out);
 void makeCursorAndIcon(Output& out);
+
+// ---- the icon ----------------------------------------------------------------
+// The berry every icon of the program is drawn from.
+inline constexpr const char* kIconSvg = "berry.svg";
+// Draws the berry to fill the square surface.
+void drawIcon(Surface& s, const std::string& svgPath);
+// The square sizes a desktop entry is given.
+const std::vector<int>& desktopIconSizes();
+// OUT_DIR/hicolor/<N>x<N>/apps/hueberry.png for each size, and the scalable SVG.
+void writeDesktopIcons(const std::string& resourcesDir, const std::string& outDir);
 
 }  // namespace art

@@ -125,11 +125,26 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
-void woodTile(Surface& s, int w, int h, bool pressed, int seed, double radius) {
+void woodTile(Surface& s, int w, int h, bool pressed, int seed, double radius, const Image* backdrop) {
     cairo_t* cr = s.cr();
-    setColor(cr, kRecess);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_fill(cr);
+    if (backdrop) {
+        // the picture the button sits on shows in its corners
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Rgb c = rgb(backdrop->at(x, y));
+                cairo_set_source_rgb(cr, c.r, c.g, c.b);
+                cairo_rectangle(cr, x, y, 1, 1);
+                cairo_fill(cr);
+            }
+        // and a soft shadow below and right, as everything casts
+        roundedRect(cr, 1.5, 2.5, w - 2, h - 2, radius);
+        cairo_set_source_rgba(cr, 0.12, 0.06, 0.01, pressed ? 0.18 : 0.35);
+        cairo_fill(cr);
+    } else {
+        setColor(cr, kRecess);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_fill(cr);
+    }
 
     Surface wood(w, h);
     paintWood(wood, 0, 0, w, h, Wood::Maple, w >= h, seed);

@@ -2,11 +2,16 @@
 // short word beside it for the grown-ups, on a maple tile. The down face is the
 // same tile pushed into the frame: darker, shaded at the top left, moved down.
 #include <cmath>
+#include <optional>
 
 #include "tools/artgen/art.h"
 
 namespace art {
 namespace {
+
+// What a button sits on: a dark bed carved into the frame, or a picture, in
+// which case that picture shows in its rounded corners.
+enum class Bed { Frame, Panel, Ending };
 
 struct Face {
     const char* up;
@@ -14,46 +19,66 @@ struct Face {
     int w, h;
     const char* svg;      // picture, or nullptr
     double ix, iy, isz;   // picture box (square)
-    bool flip;            // picture turned upside down
     const char* word;     // label, or nullptr
-    double lx, lsize;     // label centre and size
+    double lx, lsize;     // label centre and largest size
+    Bed bed;
+    int bx, by;           // where the button sits on its picture
 };
 
 const Face kFaces[] = {
-    {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, false, "Quit", 67, 18},
-    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, false, "Print", 58, 14},
-    {"ClearBtn", "ClearBtnDn", 79, 45, "clear.svg", 4, 5, 35, false, "Clear", 58, 14},
-    {"InfoBtn", "InfoBtnDn", 96, 45, "info.svg", 6, 4, 37, false, "Info", 67, 18},
-    {"UpBtn", "UpBtnDn", 53, 45, "arrow.svg", 7.5, 3, 38, false, nullptr, 0, 0},
-    {"DownBtn", "DownBtnDn", 53, 45, "arrow.svg", 7.5, 4, 38, true, nullptr, 0, 0},
-    {"OKButtonUp", "OKButtonDown", 96, 46, "check.svg", 8, 5, 36, false, "OK", 66, 21},
-    {"QuitBtnUpEnd", "QuitBtnDnEnd", 96, 46, "check.svg", 8, 5, 36, false, "OK", 66, 21},
+    {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, "Quit", 67, 18, Bed::Frame, 0, 0},
+    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, "Print", 58, 14, Bed::Frame, 0, 0},
+    {"ClearBtn", "ClearBtnDn", 79, 45, "clear.svg", 4, 5, 35, "Clear", 58, 14, Bed::Frame, 0, 0},
+    {"InfoBtn", "InfoBtnDn", 96, 45, "info.svg", 6, 4, 37, "Info", 67, 18, Bed::Frame, 0, 0},
+    {"UpBtn", "UpBtnDn", 53, 45, "arrow_up.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
+    {"DownBtn", "DownBtnDn", 53, 45, "arrow_down.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
+    // the intro's and the dialogs' OK, all at (128, 300) of the wooden panel
+    {"OKButtonUp", "OKButtonDown", 96, 46, "check.svg", 8, 5, 36, "OK", 66, 21, Bed::Panel, 128, 300},
+    {"QuitBtnUpEnd", "QuitBtnDnEnd", 96, 46, "check.svg", 8, 5, 36, "OK", 66, 21, Bed::Ending, 354, 544},
     // the picture buttons of the Info box
-    {"AboutUp", "AboutDown", 208, 46, "berry.svg", 14, 4, 38, false, "About", 122, 21},
-    {"PrintOptUp", "PrintOptDown", 208, 46, "print.svg", 14, 5, 36, false, "Printing", 122, 21},
-    {"DoneBtnUp", "DoneBtnDown", 208, 46, "check.svg", 14, 5, 36, false, "Done", 122, 21},
+    {"AboutUp", "AboutDown", 208, 46, "berry.svg", 14, 4, 38, "About", 128, 21, Bed::Panel, 78, 70},
+    {"PrintOptUp", "PrintOptDown", 208, 46, "print.svg", 14, 5, 36, "Printing Options", 128, 21, Bed::Panel, 78, 136},
+    {"DoneBtnUp", "DoneBtnDown", 208, 46, "check.svg", 14, 5, 36, "Done", 128, 21, Bed::Panel, 78, 248},
 };
 
-Image drawFace(const Output& out, const Face& f, bool pressed, int seed) {
+Image piece(const Image& from, int x0, int y0, int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.at(x, y) = from.at(x0 + x, y0 + y);
+    return img;
+}
+
+// The largest size up to `size` at which the word fits `room` pixels.
+double fitSize(cairo_t* cr, const std::string& word, double size, double room) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, "Comic Neue", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    for (;; size -= 0.5) {
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, word.c_str(), &e);
+        if (e.x_advance <= room || size <= 9) break;
+    }
+    cairo_restore(cr);
+    return size;
+}
+
+Image drawFace(const Output& out, const Face& f, bool pressed, int seed, const Image* backdrop) {
     Surface s(f.w, f.h);
-    woodTile(s, f.w, f.h, pressed, seed);
+    std::optional<Image> under;
+    if (backdrop) under = piece(*backdrop, f.bx, f.by, f.w, f.h);
+    woodTile(s, f.w, f.h, pressed, seed, 8.0, under ? &*under : nullptr);
     cairo_t* cr = s.cr();
     cairo_save(cr);
     roundedRect(cr, 1, 1, f.w - 2, f.h - 2, 7);
     cairo_clip(cr);
     const double dx = pressed ? 1 : 0, dy = pressed ? 2 : 0;
-    if (f.svg) {
-        double x = f.ix + dx, y = f.iy + dy, z = f.isz;
-        cairo_save(cr);
-        if (f.flip) {
-            cairo_translate(cr, x + z / 2, y + z / 2);
-            cairo_rotate(cr, M_PI);
-            cairo_translate(cr, -(x + z / 2), -(y + z / 2));
-        }
-        hbtools::drawSvg(cr, out.svg(f.svg), x, y, z, z);
-        cairo_restore(cr);
+    if (f.svg) hbtools::drawSvg(cr, out.svg(f.svg), f.ix + dx, f.iy + dy, f.isz, f.isz);
+    if (f.word) {
+        // the word fills the room right of the picture, never past the rim
+        const double left = f.ix + f.isz + 4, room = 2 * std::min(f.lx - left, f.w - 8 - f.lx);
+        const double size = fitSize(cr, f.word, f.lsize, room);
+        label(cr, f.word, f.lx + dx, f.h / 2.0 + size * 0.36 + dy, size, kInk);
     }
-    if (f.word) label(cr, f.word, f.lx + dx, f.h / 2.0 + f.lsize * 0.36 + dy, f.lsize, kInk);
     if (pressed) {
         cairo_set_source_rgba(cr, 0.15, 0.07, 0.02, 0.14);
         cairo_paint(cr);
@@ -65,10 +90,12 @@ Image drawFace(const Output& out, const Face& f, bool pressed, int seed) {
 }  // namespace
 
 void makeFaces(Output& out) {
+    const Image panel = panelImage(), ending = endingImage(out);
     int seed = 100;
     for (const Face& f : kFaces) {
-        out.bmp24(f.up, drawFace(out, f, false, seed), f.w, f.h);
-        out.bmp24(f.down, drawFace(out, f, true, seed), f.w, f.h);
+        const Image* backdrop = f.bed == Bed::Panel ? &panel : f.bed == Bed::Ending ? &ending : nullptr;
+        out.bmp24(f.up, drawFace(out, f, false, seed, backdrop), f.w, f.h);
+        out.bmp24(f.down, drawFace(out, f, true, seed, backdrop), f.w, f.h);
         ++seed;
     }
 }

@@ -1,6 +1,8 @@
 // The intro and ending screens, the pictures of the Info, About and print
 // options boxes, the cursor and the icon.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "tools/artgen/art.h"
 
@@ -9,9 +11,11 @@ namespace {
 
 constexpr int kPanel = 360;
 
+}  // namespace
+
 // The wooden panel of the intro and of every dialog. Pictures placed on it take
 // their corners from the same wood, so they sit in it without a seam.
-Image panel() {
+Image panelImage() {
     Surface s(kPanel, kPanel);
     paintWood(s, 0, 0, kPanel, kPanel, Wood::Frame, true, 61);
     cairo_t* cr = s.cr();
@@ -28,6 +32,14 @@ Image panel() {
     cairo_stroke(cr);
     return s.opaque();
 }
+
+Image endingImage(const Output& out) {
+    Surface s(800, 600);
+    hbtools::drawSvg(s.cr(), out.svg("ending.svg"), 0, 0, 800, 600);
+    return s.opaque();
+}
+
+namespace {
 
 // A w x h piece of the panel at (x, y), as a surface to draw on.
 void panelPiece(Surface& s, const Image& pan, int x, int y) {
@@ -77,7 +89,7 @@ void dots(Output& out) {
 
 void makeScreens(Output& out) {
     dots(out);
-    const Image pan = panel();
+    const Image pan = panelImage();
     out.bmp24("IntroBackGrd", pan, kPanel, kPanel);
     {
         Surface s(332, 212);
@@ -127,23 +139,34 @@ void makeScreens(Output& out) {
         }
         out.bmp24("PrintOptions", s.opaque(), 248, 133);
     }
-    {
-        Surface s(800, 600);
-        hbtools::drawSvg(s.cr(), out.svg("ending.svg"), 0, 0, 800, 600);
-        out.bmp24("EndingScrn", s.opaque(), 800, 600);
-    }
+    out.bmp24("EndingScrn", endingImage(out), 800, 600);
+}
+
+void drawIcon(Surface& s, const std::string& svgPath) {
+    hbtools::drawSvg(s.cr(), svgPath, 0, 0, s.w(), s.h());
 }
 
 void makeCursorAndIcon(Output& out) {
     {
         Surface s(32, 32);
         hbtools::drawSvg(s.cr(), out.svg("crayon_cursor.svg"), 0, 0, 32, 32);
-        out.cursor("EditCursor", s.image(), 1, 1);
+        const Image img = s.image();
+        // The hot spot is where the crayon colors: the drawn pixel furthest to
+        // the top left, the one on the crayon's axis when two are as far.
+        int hotX = -1, hotY = -1;
+        for (int d = 0; d < 63 && hotX < 0; ++d)
+            for (int x = std::max(0, d - 31); x <= std::min(d, 31); ++x)
+                if ((img.at(x, d - x) >> 24) >= 128 &&
+                    (hotX < 0 || std::abs(x - (d - x)) < std::abs(hotX - hotY))) {
+                    hotX = x;
+                    hotY = d - x;
+                }
+        out.cursor("EditCursor", img, hotX, hotY);
     }
     std::vector<Image> sizes;
     for (int n : {16, 32, 48, 64, 128}) {
         Surface s(n, n);
-        hbtools::drawSvg(s.cr(), out.svg("berry.svg"), 0, 0, n, n);
+        drawIcon(s, out.svg(kIconSvg));
         sizes.push_back(s.image());
     }
     out.icon("HueberryIcon", sizes);

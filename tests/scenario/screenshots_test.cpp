@@ -1,0 +1,89 @@
+// Every screen a child meets, saved as PNG under tests/artifacts/screens for a
+// person to look at: the intro, each page, each dialog, a message box and the
+// ending. Each shot is taken once the screen is known to show what it should.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/state.h"
+#include "page/page_list.h"
+#include "scenario/harness.h"
+
+namespace {
+
+using scenario::ProgramRun;
+using scenario::ResourceBitmap;
+using scenario::ShowsBitmap;
+
+struct Point { int x, y; };
+// Control centres; the 360 x 360 dialogs sit at (220, 120).
+constexpr Point kInfoButton{740, 34};
+constexpr Point kAbout{220 + 78 + 104, 120 + 70 + 23};
+constexpr Point kPrintOptions{220 + 78 + 104, 120 + 136 + 23};
+
+void Shoot(ProgramRun& run, const std::string& name) {
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(std::filesystem::exists(run.SaveScreen("screens/" + name))) << name;
+}
+
+bool Shows(ProgramRun& run, int x, int y, int w, int h, const char* bitmap, int sx = 0, int sy = 0) {
+  return ShowsBitmap(run.ui().Screen(), x, y, w, h, ResourceBitmap(bitmap), sx, sy);
+}
+
+TEST(Screenshots, EveryScreenAndDialog) {
+  ProgramRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Shows(run, 230, 134, 332, 212, "IntroScr"));
+  Shoot(run, "01-intro");
+
+  run.ui().Type(VK_RETURN);
+  ASSERT_TRUE(run.WaitIdle());
+  for (int step = 0; step < PAGE_COUNT; ++step) {
+    EXPECT_TRUE(Shows(run, 330, 561, 140, 10, "Titles", 0, 10 * PageTitleRows[step])) << "page " << step;
+    Shoot(run, "02-page-" + std::to_string(step + 1));
+    run.ui().Type(VK_DOWN);
+    ASSERT_TRUE(run.WaitIdle());
+  }
+
+  run.ui().Click(kInfoButton.x, kInfoButton.y);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Shows(run, 298, 368, 208, 46, "DoneBtnUp"));
+  Shoot(run, "03-info");
+  run.ui().Click(kAbout.x, kAbout.y);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Shows(run, 238, 140, 324, 20, "AboutTextFrame"));
+  Shoot(run, "04-about");
+  run.ui().Type(VK_ESCAPE);
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().Click(kPrintOptions.x, kPrintOptions.y);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Shows(run, 274, 202, 248, 24, "PrintOptions"));  // above the radio buttons
+  Shoot(run, "05-print-options");
+  run.ui().Type(VK_ESCAPE);
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().Type(VK_ESCAPE);
+  ASSERT_TRUE(run.WaitIdle());
+
+  run.ui().RequestQuit();
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Shows(run, 354, 544, 96, 46, "QuitBtnUpEnd"));
+  Shoot(run, "07-ending");
+  run.ui().Type(VK_RETURN);
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+TEST(Screenshots, MessageBox) {
+  ProgramRun run({"duck.col"});
+  run.StartToPageScreen();
+  run.ui().Type(VK_DOWN);
+  EXPECT_EQ(run.WaitMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
+  EXPECT_TRUE(std::filesystem::exists(run.SaveScreen("screens/06-message-box")));
+  run.ui().Type(VK_RETURN);  // the box waited for is answered here
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().RequestQuit();
+  run.PassEndingScreen();
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+}  // namespace
