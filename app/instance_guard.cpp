@@ -9,11 +9,11 @@ INSTANCE_GUARD::~INSTANCE_GUARD() {
 
 // The mutex's name is this user's while this copy holds it. The running
 // copy's window lives in another process, where this copy cannot touch it:
-// instead of reading the shared window handle and acting on it, a later copy
-// asks the running one, through the handle shared under the same name, to do
-// those steps itself (ComeForward). When the running copy does not answer
-// (its window does not exist yet, or it is ending), the new copy simply ends,
-// as it would on finding the shared handle still null.
+// instead of reading the shared window handle and acting on the window, a
+// later copy asks the running one, through the handle shared under the same
+// name, to bring its own window forward (ComeForward). When the running copy
+// does not answer (it is ending), or has no window yet, the new copy simply
+// ends, as it would on finding the shared handle still null.
 int INSTANCE_GUARD::IsOnlyInstance(const char* name) {
   hMutex = CreateMutexA(nullptr, TRUE, name);
   const bool bTaken = GetLastError() == ERROR_ALREADY_EXISTS;

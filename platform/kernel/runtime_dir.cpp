@@ -64,7 +64,8 @@ std::string ObjectFileName(const char* name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string file;
   for (unsigned char c : n) {
-    if (std::isalnum(c) ? c < 0x80 : (c == '-' || c == '_' || c == '.')) {
+    const bool plain = (c < 0x80 && std::isalnum(c)) || c == '-' || c == '_' || c == '.';
+    if (plain) {
       file += char(c);
     } else {
       file += '%';
