@@ -67,7 +67,7 @@ start_first() {
 }
 # Another program's window over ours, and the focus with it.
 cover() {
-  [[ -n "$logo" ]] && kill "$logo" 2>/dev/null
+  [[ -z "$logo" ]] || kill "$logo" 2>/dev/null || true
   xlogo -geometry "${1:-300x200+400+300}" >/dev/null 2>&1 &
   logo=$!
   until_true 10000 xdotool search --onlyvisible --class xlogo >/dev/null || fail "no xlogo window"
