@@ -93,7 +93,6 @@ class SdlBackend final : public Backend {
   // The window is made when first needed, so that a program that ends before
   // it shows anything (a second copy) never has a window on the desktop.
   bool EnsureWindow();
-  std::string title_;
   bool UpdateScaling();
   bool Translate(const SDL_Event& e, InputEvent* ev);
   void SetPointer(int x, int y, InputEvent* ev);
@@ -106,6 +105,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<SdlPresenter> presenter_;
   ScreenScaler scaler_;
   int width_ = kDefaultWidth, height_ = kDefaultHeight;
+  std::string title_;  // for the window when it is made
   bool shown_ = false;
   // No window manager would size the window: it was laid over the screen by hand.
   bool coveredByHand_ = false;
