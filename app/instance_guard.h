@@ -1,5 +1,5 @@
-// Keeps a second copy of the program from running. For now every start is
-// the only one; the per-user lock arrives with the single-instance work.
+// Keeps a second copy of the program from running: a copy started while
+// another runs brings that one forward and ends.
 #pragma once
 
 #include <windows.h>
@@ -14,3 +14,7 @@ class INSTANCE_GUARD {
 };
 
 extern INSTANCE_GUARD InstanceGuard;
+
+// What the running copy does to its own window when a later copy asks it to
+// come forward (on the main thread, between two messages).
+void ComeForward();

@@ -112,6 +112,10 @@ class Backend {
   virtual void SetIcon(const uint32_t* argb, int width, int height) = 0;
   virtual void SetTitle(const char* title) = 0;  // what the desktop calls the program's window
   virtual void Raise() = 0;  // bring the program's window to the front
+  // Whether the desktop shows the program's window minimised (iconified),
+  // and bringing it back from there to where it was.
+  virtual bool Minimized() = 0;
+  virtual void Restore() = 0;
   virtual void Beep() = 0;
   // The audio output, or null when there is no audio device.
   virtual AudioOutput* Audio() { return nullptr; }

@@ -110,9 +110,26 @@ void HeadlessBackend::SetTitle(const char* title) {
   title_ = title ? title : "";
 }
 
+// A raised window is shown, as a window manager maps it on activation.
 void HeadlessBackend::Raise() {
   std::lock_guard lock(mutex_);
   raised_ = true;
+  minimized_ = false;
+}
+
+bool HeadlessBackend::Minimized() {
+  std::lock_guard lock(mutex_);
+  return minimized_;
+}
+
+void HeadlessBackend::Restore() {
+  std::lock_guard lock(mutex_);
+  minimized_ = false;
+}
+
+void HeadlessBackend::SetMinimized(bool minimized) {
+  std::lock_guard lock(mutex_);
+  minimized_ = minimized;
 }
 
 void HeadlessBackend::Beep() {

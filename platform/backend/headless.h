@@ -38,6 +38,8 @@ class HeadlessBackend : public Backend {
   void SetIcon(const uint32_t* argb, int width, int height) override;
   void SetTitle(const char* title) override;
   void Raise() override;
+  bool Minimized() override;
+  void Restore() override;
   void Beep() override;
   void Trace(std::string_view category, std::string_view text) override;
   AudioOutput* Audio() override { return &audio_; }
@@ -54,6 +56,8 @@ class HeadlessBackend : public Backend {
   void Type(uint32_t vk, uint16_t mods = 0);  // down then up
   void RequestQuit();                         // the desktop's close request
   void SetActive(bool active);
+  // The desktop minimises the window (true) or brings it back (false).
+  void SetMinimized(bool minimized);
   // Events injected from now on happened at this time (milliseconds of the
   // boot clock, as InputEvent::time); nullopt: when they are injected.
   void SetInputTime(std::optional<uint32_t> time);
@@ -108,6 +112,7 @@ class HeadlessBackend : public Backend {
   bool fullScreen_ = false;
   bool refuseFullScreen_ = false;
   bool raised_ = false;
+  bool minimized_ = false;
   std::string title_;
   bool open_ = false;
   bool closed_ = false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "backend/backend.h"
 #include "backend/sdl_audio.h"
@@ -62,7 +63,7 @@ class SdlBackend final : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
   ~SdlBackend() override;
 
-  // SDL_Init and the (hidden) window; false when there is no display.
+  // SDL_Init; false when there is no display.
   bool Start();
 
   bool Open(int width, int height, const char* title) override;
@@ -78,6 +79,8 @@ class SdlBackend final : public Backend {
   void SetIcon(const uint32_t* argb, int width, int height) override;
   void SetTitle(const char* title) override;
   void Raise() override;
+  bool Minimized() override;
+  void Restore() override;
   // The beeper starts SDL's audio too: not while the effects' device is still opening.
   void Beep() override {
     audio_.Output();
@@ -87,6 +90,9 @@ class SdlBackend final : public Backend {
 
  private:
   bool CreateWindow(int width, int height);
+  // The window is made when first needed, so that a program that ends before
+  // it shows anything (a second copy) never has a window on the desktop.
+  bool EnsureWindow();
   bool UpdateScaling();
   bool Translate(const SDL_Event& e, InputEvent* ev);
   void SetPointer(int x, int y, InputEvent* ev);
@@ -99,6 +105,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<SdlPresenter> presenter_;
   ScreenScaler scaler_;
   int width_ = kDefaultWidth, height_ = kDefaultHeight;
+  std::string title_;  // for the window when it is made
   bool shown_ = false;
   // No window manager would size the window: it was laid over the screen by hand.
   bool coveredByHand_ = false;
@@ -150,7 +157,16 @@ bool SdlBackend::Start() {
   pumpInterval_ = std::max<Uint64>(1, Uint64(double(SDL_GetPerformanceFrequency()) * kPumpIntervalSeconds));
   wakeEvent_ = SDL_RegisterEvents(1);
   audio_.OpenInBackground();
-  return wakeEvent_ != Uint32(-1) && CreateWindow(kDefaultWidth, kDefaultHeight);
+  return wakeEvent_ != Uint32(-1);
+}
+
+bool SdlBackend::EnsureWindow() {
+  if (window_) return true;
+  if (!CreateWindow(width_, height_)) return false;
+  SDL_SetWindowTitle(window_, title_.c_str());
+  SDL_SetWindowMinimumSize(window_, 1, 1);
+  UpdateScaling();
+  return true;
 }
 
 bool SdlBackend::CreateWindow(int width, int height) {
@@ -176,10 +192,11 @@ bool SdlBackend::DisplayLost() const {
 }
 
 bool SdlBackend::Open(int width, int height, const char* title) {
-  if (!window_ && !CreateWindow(width, height)) return false;
   width_ = width;
   height_ = height;
-  SDL_SetWindowTitle(window_, title ? title : "");
+  title_ = title ? title : "";
+  if (!window_) return true;
+  SDL_SetWindowTitle(window_, title_.c_str());
   SDL_SetWindowSize(window_, width, height);
   SDL_SetWindowMinimumSize(window_, 1, 1);
   UpdateScaling();
@@ -219,7 +236,7 @@ bool SdlBackend::UpdateScaling() {
 }
 
 void SdlBackend::Present(const Surface& screen, const std::vector<ScreenArea>& changed) {
-  if (!presenter_ || screen.width <= 0 || screen.height <= 0) return;
+  if (!EnsureWindow() || !presenter_ || screen.width <= 0 || screen.height <= 0) return;
   if (screen.width != width_ || screen.height != height_) {
     width_ = screen.width;
     height_ = screen.height;
@@ -365,7 +382,7 @@ void SdlBackend::GetPointer(int* x, int* y) {
 // window full screen; with none (SDL's request then does nothing), the window
 // is laid over the whole display by hand.
 bool SdlBackend::SetFullScreen(bool on) {
-  if (!window_) return false;
+  if (!EnsureWindow()) return false;
   if (on && windowed_) return false;
   if (on && !SdlWindowManaged(window_)) {
     SDL_Rect bounds;
@@ -388,7 +405,7 @@ bool SdlBackend::SetFullScreen(bool on) {
 }
 
 void SdlBackend::SetIcon(const uint32_t* argb, int width, int height) {
-  if (!window_ || !argb || width <= 0 || height <= 0) return;
+  if (!argb || width <= 0 || height <= 0 || !EnsureWindow()) return;
   SDL_Surface* surface = WrapArgb(argb, width, height);
   if (!surface) return;
   SDL_SetWindowIcon(window_, surface);
@@ -396,13 +413,26 @@ void SdlBackend::SetIcon(const uint32_t* argb, int width, int height) {
 }
 
 void SdlBackend::SetTitle(const char* title) {
-  if (window_) SDL_SetWindowTitle(window_, title ? title : "");
+  title_ = title ? title : "";
+  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
+// SDL asks a window manager to raise and focus the window (a
+// _NET_ACTIVE_WINDOW request under X), restoring it first if it is iconified.
 void SdlBackend::Raise() {
   if (!window_) return;
   SDL_RestoreWindow(window_);
   SDL_RaiseWindow(window_);
+}
+
+bool SdlBackend::Minimized() {
+  if (!window_) return false;
+  SDL_PumpEvents();  // what the window manager last said of the window
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void SdlBackend::Restore() {
+  if (window_) SDL_RestoreWindow(window_);
 }
 
 }  // namespace

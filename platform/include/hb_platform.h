@@ -26,3 +26,26 @@ struct ProgramOptions {
 int RunProgram(WinMainProc winMain, ProgramOptions options);
 
 }  // namespace hb
+
+namespace hb {
+
+// What stands for a window handle kept in a data section that every running
+// copy of a program shares. A process cannot use another process's window, so
+// a later copy does not get the running copy's handle: it asks the running
+// copy to come forward, and the running copy does that to its own window.
+// The request travels through a socket beside the named mutex's lock; it is
+// answered only for a process of the same user, one request a connection.
+
+// The running copy, which holds the named mutex `name`: from now on each
+// request to come forward runs `comeForward` on the main thread, between two
+// messages, the way a message sent from another thread is taken while the
+// main thread retrieves messages (also inside a dialog's or an animation's own
+// loop). Fails when this process does not hold the mutex.
+BOOL AnswerComeForward(LPCSTR name, void (*comeForward)());
+
+// A later copy: asks the copy that holds `name` to come forward. TRUE when
+// it took the request; FALSE when no copy answers (the running copy has not
+// started answering yet, or is ending).
+BOOL AskToComeForward(LPCSTR name);
+
+}  // namespace hb

@@ -37,6 +37,7 @@
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_FILENAME_EXCED_RANGE 206L
 #define ERROR_DIRECTORY 267L
+#define ERROR_NOT_OWNER 288L
 #define ERROR_INVALID_FLAGS 1004L
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
@@ -51,8 +52,8 @@ void SetLastError(DWORD dwErrCode);
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
-// Closes any kernel handle (files now; other kinds of kernel object share the
-// same handle table).
+// Closes any kernel handle (a file, a mutex: every kind of kernel object shares
+// the same handle table).
 BOOL CloseHandle(HANDLE hObject);
 
 // ---------------------------------------------------------------- files
@@ -145,6 +146,18 @@ UINT _lread(HFILE hFile, LPVOID lpBuffer, UINT uBytes);
 UINT _lwrite(HFILE hFile, LPCCH lpBuffer, UINT uBytes);
 LONG _llseek(HFILE hFile, LONG lOffset, int iOrigin);
 HFILE _lclose(HFILE hFile);
+
+// ---------------------------------------------------------------- mutexes
+
+// A named mutex is the user's own: every program of the same user that names
+// it opens the same one, no other user's. It exists while a process holds a
+// handle that created it (or opened it in that process); a process that finds
+// the name held elsewhere gets a handle, ERROR_ALREADY_EXISTS, and no
+// ownership. A null or empty name makes a mutex of this process only.
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName);
+// Gives up one level of the calling thread's ownership; ERROR_NOT_OWNER when
+// the thread does not own it.
+BOOL ReleaseMutex(HANDLE hMutex);
 
 // ---------------------------------------------------------------- global memory
 

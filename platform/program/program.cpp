@@ -8,6 +8,7 @@
 #include "hb_platform.h"
 #include "kernel/resources.h"
 #include "program/program_hooks.h"
+#include "user/come_forward.h"
 #include "user/compositor.h"
 #include "user/controls/system_classes.h"
 #include "user/signal_watcher.h"
@@ -53,6 +54,8 @@ int Run(WinMainProc winMain, ProgramOptions options, std::unique_ptr<backend::Ba
 
   user::ClaimMainThread();
   int result = winMain(instance, nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+  // Later copies find nobody to bring forward from now on.
+  user::StopAnsweringComeForward();
   user::ReleaseMainThread();
   b->Close();
   return result;

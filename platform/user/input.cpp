@@ -8,6 +8,7 @@
 #include "user/activation.h"
 #include "user/compositor.h"
 #include "user/placement.h"
+#include "user/come_forward.h"
 #include "user/signal_watcher.h"
 #include "user/window.h"
 #include "user/window_class.h"
@@ -285,6 +286,7 @@ void PumpBackendEvents() {
       default: break;
     }
   }
+  TakeComeForwardRequests();
 }
 
 bool TakeInput(const Filter& f, bool remove, MSG* out) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backend/backend.h"
 #include "user/window.h"
 
 using namespace hb::user;
@@ -140,9 +141,14 @@ BOOL IsChild(HWND parent, HWND hwnd) {
   return p && w && IsDescendant(p, w) ? TRUE : FALSE;
 }
 
+// The desktop shows the main window as the program's window, and may
+// minimise it on its own.
 BOOL IsIconic(HWND hwnd) {
   Window* w = Find(hwnd);
-  return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+  if (!w) return FALSE;
+  if (w->style & WS_MINIMIZE) return TRUE;
+  hb::backend::Backend* b = hb::backend::Current();
+  return w == MainWindow() && b && b->Minimized() ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND hwnd) {

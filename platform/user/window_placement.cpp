@@ -137,6 +137,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   } else if (cmd == SW_SHOWNORMAL || cmd == SW_RESTORE || cmd == SW_SHOWDEFAULT) {
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
   }
+  // What the desktop minimised comes back on the desktop too.
+  if (!minimize && cmd != SW_SHOWMAXIMIZED && w == MainWindow())
+    if (hb::backend::Backend* b = hb::backend::Current(); b && b->Minimized()) b->Restore();
   if (!wasVisible) {
     SetShown(w, true);
   } else if (wasMinimized != ((w->style & WS_MINIMIZE) != 0)) {

@@ -80,6 +80,13 @@ ProgramRun::ProgramRun(std::initializer_list<const char*> missing,
     if (!skip) fs::copy_file(entry.path(), dir_ / name);
   }
   fs::current_path(dir_);
+  // A runtime folder of its own: the program's single-copy lock would
+  // otherwise meet the one of every other test running at the same time.
+  const fs::path runtime = dir_.string() + "-runtime";
+  fs::remove_all(runtime);
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   for (const auto& [key, value] : env) setenv(key, value, 1);
 }
 
@@ -104,6 +111,7 @@ ProgramRun::~ProgramRun() {
   std::error_code ignored;
   fs::current_path(fs::temp_directory_path(), ignored);
   fs::remove_all(dir_, ignored);
+  fs::remove_all(dir_.string() + "-runtime", ignored);
 }
 
 void ProgramRun::TakeSignals() {

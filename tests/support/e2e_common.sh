@@ -28,6 +28,10 @@ e2e_workdir() {
   work="$(mktemp -d "/tmp/hueberry-$1.XXXXXX")"
   cp "$build"/data/* "$work/"
   cd "$work"
+  # The program's single-copy lock is the user's: a folder of its own keeps
+  # this script's copies apart from those of any other run.
+  mkdir -m 0700 "$work/.runtime"
+  export XDG_RUNTIME_DIR="$work/.runtime"
 }
 
 fail() { echo "FAIL${fail_context:+ ($fail_context)}: $*"; exit 1; }

@@ -162,4 +162,24 @@ TEST_F(Windows, TheDesktopTitleIsTheMainWindowsText) {
   EXPECT_EQ(ui->Title(), "Drawing 2");
 }
 
+// The desktop may minimise the program's window on its own: the main window
+// is then iconic, and restoring it brings the desktop's window back too.
+TEST_F(Windows, TheMainWindowIsIconicWhileTheDesktopHasItMinimised) {
+  HWND main = Top({0, 0, 800, 600});
+  HWND other = Top({100, 100, 300, 200});
+  ui->SetMinimized(true);
+  EXPECT_TRUE(IsIconic(main));
+  EXPECT_FALSE(IsIconic(other));
+  ShowWindow(other, SW_RESTORE);
+  EXPECT_TRUE(ui->Minimized()) << "only the main window is the desktop's";
+  ShowWindow(main, SW_RESTORE);
+  EXPECT_FALSE(ui->Minimized());
+  EXPECT_FALSE(IsIconic(main));
+
+  ui->SetMinimized(true);
+  SetForegroundWindow(main);  // the desktop maps what it raises
+  EXPECT_FALSE(IsIconic(main));
+  EXPECT_TRUE(ui->Raised());
+}
+
 }  // namespace

@@ -1,0 +1,46 @@
+// A local socket through which another process of the same user asks this
+// one for one thing. The listener answers only a peer whose credentials
+// (SO_PEERCRED) name this process's user, and only the one request it was
+// made for: anything else, or nothing within a second, closes the connection
+// unanswered. Each connection carries one request.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace hb::kernel {
+
+class RequestListener {
+ public:
+  RequestListener() = default;
+  RequestListener(const RequestListener&) = delete;
+  RequestListener& operator=(const RequestListener&) = delete;
+  ~RequestListener() { Stop(); }
+
+  // Listens at `path` for `request`; `taken` runs on the listener's own thread
+  // for each one received, before its answer goes back. Whatever is at `path`
+  // already is replaced, so only the process that holds the name the socket
+  // belongs to may start a listener there.
+  bool Start(const std::string& path, std::string request, std::function<void()> taken);
+  // Stops listening and removes the socket.
+  void Stop();
+  bool Listening() const { return thread_.joinable(); }
+
+ private:
+  void Serve();
+  void Answer(int fd);
+
+  std::string path_, request_;
+  std::function<void()> taken_;
+  int listenFd_ = -1, stopFd_ = -1;
+  std::thread thread_;
+};
+
+// Sends `request` to the listener at `path` and waits up to `timeoutMs` for
+// its answer: true when the request was taken.
+bool SendRequest(const std::string& path, std::string_view request, int timeoutMs);
+
+}  // namespace hb::kernel

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Installation into a fresh prefix, tried as a new player would: the program,
+# the delivered files, the desktop entry and the icons land in their places;
+# the installed launcher, started with an empty home, shows the intro; a page
+# colored there is found again after a restart and after a reinstall.
+# Screenshots go to the artifact folder.
+#
+# usage: install_test.sh BUILD_DIR ARTIFACT_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "$1" && pwd)"
+out="$2"
+mkdir -p "$out"
+source "$here/../support/e2e_common.sh"
+e2e_workdir install
+prefix="$work/prefix"
+export HOME="$work/home"
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+data="$HOME/.local/share/hueberry"
+
+install_to_prefix() { cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(tail -5 "$work/install.log")"; }
+
+# 1. What is installed where.
+install_to_prefix
+[[ -x "$prefix/bin/hueberry" ]] || fail "no launcher in bin/"
+[[ -x "$prefix/libexec/hueberry/hueberry" ]] || fail "no program in libexec/hueberry/"
+for f in "$build"/data/*; do
+  cmp -s "$f" "$prefix/share/hueberry/$(basename "$f")" || fail "$(basename "$f") was not delivered to share/hueberry/"
+done
+entry="$prefix/share/applications/hueberry.desktop"
+[[ -f "$entry" ]] || fail "no desktop entry"
+grep -qx "Exec=$prefix/bin/hueberry" "$entry" || fail "the desktop entry does not start the launcher: $(grep Exec "$entry")"
+grep -qx 'Categories=Education;Game;KidsGame;' "$entry" || fail "the desktop entry's categories"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry does not validate"
+fi
+if [[ -d "$build/icons/hicolor" ]]; then
+  for n in 16 24 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${n}x${n}/apps/hueberry.png"
+    [[ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" == "${n}x${n}" ]] || fail "no ${n}x${n} icon"
+  done
+fi
+
+# 2. A new player's first start: the data folder is made, the intro shows.
+open_virtual_display || fail "the virtual display did not start"
+colorful() { (( $(convert "$out/$1.png" -format '%k' info:) > 8 )); }
+shows() { awk "BEGIN{exit !($(share "$1" "9x9+$(( $2 - 4 ))+$(( $3 - 4 ))" "$4") == 1)}"; }
+page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 '#EFEFEF') > 0.3)}"; }
+settled() {
+  sleep 0.2
+  shot "$1-again"
+  local diff
+  diff=$(compare -metric AE "$out/$1.png" "$out/$1-again.png" -crop 660x460+70+70 null: 2>&1 || true)
+  [[ "${diff%% *}" == "0" ]]
+}
+sky=(100 100) far=(700 100) start_color='#202022' uncolored='#EFEFEF'
+filled() { shows "$1" "${far[@]}" "$start_color" && settled "$1"; }
+start_installed() {
+  (cd / && exec "$prefix/bin/hueberry") &
+  app=$!
+  wait_for_window || fail "no Hueberry window from the installed launcher"
+}
+quit_app() {
+  xdotool key q
+  for _ in $(seq 50); do
+    kill -0 "$app" 2>/dev/null || break
+    xdotool key Return 2>/dev/null || true
+    sleep 0.2
+  done
+  finish_app
+  [[ "$code" == 0 ]] || fail "the program ended with code $code"
+}
+
+start_installed
+shoot_until install-intro colorful install-intro || fail "the intro never showed"
+page_shown install-intro && fail "the page screen showed instead of the intro"
+for f in "$build"/data/*; do
+  cmp -s "$f" "$data/$(basename "$f")" || fail "$(basename "$f") was not copied to the player's folder"
+done
+
+# 3. A page colored, then a restart: the color is still there.
+xdotool key Return
+shoot_until install-page page_shown install-page || fail "the page screen never showed"
+shows install-page "${sky[@]}" "$uncolored" || fail "the sky was not uncolored to begin with"
+xdotool mousemove "${sky[@]}" click 1
+shoot_until install-filled filled install-filled || fail "the sky never filled"
+quit_app
+cmp -s "$build/data/bones.col" "$data/bones.col" && fail "the colored page was not saved in the player's folder"
+cp "$data/bones.col" "$work/colored.col"
+
+start_installed
+xdotool key Return
+shoot_until install-restarted page_shown install-restarted || fail "no page screen after the restart"
+shows install-restarted "${sky[@]}" "$start_color" || fail "the color was lost between runs"
+quit_app
+
+# 4. A reinstall keeps the player's pages.
+install_to_prefix
+cmp -s "$work/colored.col" "$data/bones.col" || fail "the reinstall or the start changed the colored page"
+start_installed
+xdotool key Return
+shoot_until install-reinstalled page_shown install-reinstalled || fail "no page screen after the reinstall"
+shows install-reinstalled "${sky[@]}" "$start_color" || fail "the color was lost across a reinstall"
+quit_app
+echo "install_test: all cases passed"

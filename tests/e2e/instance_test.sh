@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# One running copy, under a real window manager (openbox) on a virtual
+# display: a second start ends at once with exit code 0, creates no window and
+# leaves the display as it was, and the running copy comes forward, mapped, in
+# front and focused, from behind another window, from minimised, in the
+# middle of a fill (which goes on, input meanwhile changing nothing) and with
+# a dialog open (which stays above its owner). Two copies started together
+# leave one running; after a copy ends, or is killed, a new start runs; a
+# connection from another user is refused. Screenshots go to the artifact folder.
+#
+# usage: instance_test.sh BUILD_DIR ARTIFACT_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "$1" && pwd)"
+out="$2"
+mkdir -p "$out"
+source "$here/../support/e2e_common.sh"
+e2e_workdir instance
+other="" logo="" watch=""
+trap 'for p in $other $logo $watch; do kill -KILL $p 2>/dev/null || true; done; stop_all; rm -rf "$work"' EXIT
+
+open_virtual_display || fail "the virtual display did not start"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+end=$(( $(now_ms) + 20000 ))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  (( $(now_ms) < end )) || fail "openbox did not start"
+  kill -0 "$wm" 2>/dev/null || fail "openbox ended"
+  sleep 0.05
+done
+
+sky=(100 100) ground=(100 500) far=(700 100)
+start_color='#202022' uncolored='#EFEFEF'
+shows() { awk "BEGIN{exit !($(share "$1" "9x9+$(( $2 - 4 ))+$(( $3 - 4 ))" "$4") == 1)}"; }
+page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 "$uncolored") > 0.3)}"; }
+# The Info dialog (360 x 360 at 220, 120) hides the middle of the page,
+# colored or not.
+page_in_middle() { awk "BEGIN{print $(share "$1" 300x200+250+200 "$uncolored") + $(share "$1" 300x200+250+200 "$start_color")}"; }
+dialog_shown() { awk "BEGIN{exit !($(page_in_middle "$1") < 0.1)}"; }
+dialog_gone() { awk "BEGIN{exit !($(page_in_middle "$1") > 0.3)}"; }
+settled() {
+  sleep 0.2
+  shot "$1-again"
+  local diff
+  diff=$(compare -metric AE "$out/$1.png" "$out/$1-again.png" -crop 660x460+70+70 null: 2>&1 || true)
+  [[ "${diff%% *}" == "0" ]]
+}
+filled() { shows "$1" "${far[@]}" "$start_color" && settled "$1"; }
+until_true() {  # until_true MS COMMAND...: waits for COMMAND to pass
+  local end=$(( $(now_ms) + $1 ))
+  shift
+  until "$@"; do
+    (( $(now_ms) < end )) || return 1
+    sleep 0.05
+  done
+}
+window() { xdotool search --onlyvisible --name '^Hueberry$' 2>/dev/null | head -1; }
+windows() { xdotool search --onlyvisible --name '^Hueberry$' 2>/dev/null | wc -l; }
+
+start_first() {
+  "$build/hueberry" &
+  app=$!
+  wait_for_window || fail "no Hueberry window"
+  xdotool key Return
+  shoot_until "$1" page_shown "$1" || fail "the page screen never showed"
+  win=$(window)
+}
+# Another program's window over ours, and the focus with it.
+cover() {
+  [[ -z "$logo" ]] || kill "$logo" 2>/dev/null || true
+  xlogo -geometry "${1:-300x200+400+300}" >/dev/null 2>&1 &
+  logo=$!
+  until_true 10000 xdotool search --onlyvisible --class xlogo >/dev/null || fail "no xlogo window"
+  local l
+  l=$(xdotool search --onlyvisible --class xlogo | head -1)
+  until_true 10000 bash -c "xdotool windowactivate $l 2>/dev/null; [[ \$(xdotool getactivewindow) == $l ]]" ||
+    fail "xlogo did not take the focus"
+}
+# The running copy: mapped, on top of the window manager's stacking, focused.
+in_front() {
+  xwininfo -id "$win" | grep -q 'Map State: IsViewable' || return 1
+  [[ "$(xdotool getactivewindow 2>/dev/null)" == "$win" ]] || return 1
+  local top
+  top=$(xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}')
+  [[ $(( top )) == "$win" ]]
+}
+# A second start while the first runs: exit code 0, no window created on
+# the display (the root's children are watched meanwhile), the display's
+# mode as it was; then the first copy comes forward. watch_begin first: it
+# waits until the watcher sees the root's events.
+watch_begin() {
+  before=$(xdpyinfo | grep -E 'dimensions|depth of root')
+  xev -root -event substructure -event property >"$work/xev.txt" 2>&1 &
+  watch=$!
+  until_true 10000 bash -c 'xprop -root -f _HB_WATCH 8s -set _HB_WATCH x; grep -q _HB_WATCH "$0"' "$work/xev.txt" ||
+    fail "the root window's events could not be watched"
+}
+second_start() {
+  local after code=0
+  timeout 20 "$build/hueberry" || code=$?
+  [[ "$code" == 0 ]] || fail "the second start ended with code $code"
+  # The server's last word on the second copy's connection has been said
+  # once an event made after it is seen.
+  local seen
+  seen=$(grep -c _HB_WATCH "$work/xev.txt")
+  xprop -root -f _HB_WATCH 8s -set _HB_WATCH done
+  until_true 10000 bash -c '(( $(grep -c _HB_WATCH "$0") > $1 ))' "$work/xev.txt" "$seen" ||
+    fail "the watcher lost the root window's events"
+  kill "$watch" 2>/dev/null; wait "$watch" 2>/dev/null || true
+  watch=""
+  ! grep -q CreateNotify "$work/xev.txt" || fail "the second start created a window: $(grep -A1 CreateNotify "$work/xev.txt")"
+  after=$(xdpyinfo | grep -E 'dimensions|depth of root')
+  [[ "$before" == "$after" ]] || fail "the display changed: $before -> $after"
+  until_true 10000 in_front || fail "the running copy did not come forward ($1)"
+}
+
+# 1. Behind another window.
+start_first page
+cover
+watch_begin
+second_start "behind xlogo"
+shot forward-from-behind
+
+# 2. Minimised.
+xdotool windowminimize --sync "$win"
+until_true 10000 bash -c "xwininfo -id $win | grep -q IsUnMapped" || fail "the window did not minimise"
+watch_begin
+second_start "minimised"
+shot forward-from-minimised
+page_shown forward-from-minimised || fail "the restored window does not show the page"
+
+# 3. In the middle of a fill: it goes on, and a click given after the second
+#    start changes nothing.
+watch_begin
+xdotool mousemove "${sky[@]}" click 1
+second_start "during a fill"
+shot during-fill
+during_fill=0
+shows during-fill "${far[@]}" "$uncolored" && during_fill=1
+xdotool mousemove "${ground[@]}" click 1
+shoot_until filled filled filled || fail "the sky never filled"
+shows filled "${sky[@]}" "$start_color" || fail "the fill did not reach the clicked point"
+if (( during_fill )); then
+  shows filled "${ground[@]}" "$uncolored" || fail "a click given during the fill colored the ground"
+else
+  echo "note: the fill had ended before the second start did; the input check was not made"
+fi
+
+# 4. With a dialog open: the dialog stays above the page screen.
+xdotool mousemove 740 34 click 1
+shoot_until dialog dialog_shown dialog || fail "the Info dialog did not open"
+cover 100x100+0+0
+watch_begin
+second_start "with a dialog open"
+shoot_until dialog-forward dialog_shown dialog-forward || fail "the dialog is no longer above its owner"
+xdotool mousemove $(( 220 + 78 + 104 )) $(( 120 + 248 + 23 )) click 1  # Done
+shoot_until dialog-done dialog_gone dialog-done || fail "Done did not close the dialog"
+
+# 5. A connection from another user is refused; this user's is answered.
+sock="$XDG_RUNTIME_DIR/HUEBERRYWIN1S-4c6e1d27-85b3-4a9f-b0e2-93d7f5a8c14b.sock"
+[[ -S "$sock" ]] || fail "no socket at $sock"
+ask='import socket, sys
+s = socket.socket(socket.AF_UNIX)
+try:
+    s.connect(sys.argv[1])
+except OSError:
+    sys.exit(2)
+s.sendall(b"come forward\n"); s.shutdown(socket.SHUT_WR); s.settimeout(5)
+sys.exit(0 if s.recv(1) == b"k" else 3)'
+if [[ $(id -u) == 0 && -x /usr/bin/python3 ]]; then
+  code=0
+  setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 -c "$ask" "$sock" || code=$?
+  [[ "$code" != 0 ]] || fail "another user's request was answered"
+  /usr/bin/python3 -c "$ask" "$sock" || fail "this user's request was not answered ($?)"
+fi
+
+# 6. After the copy ends, a new start runs; after it is killed, too.
+xdotool key q
+until_true 10000 bash -c "! kill -0 $app 2>/dev/null || { xdotool key Return; false; }" || fail "q did not end the program"
+finish_app
+[[ "$code" == 0 ]] || fail "q ended the program with code $code"
+start_first after-quit
+kill -KILL "$app"
+wait "$app" 2>/dev/null || true
+app=""
+start_first after-kill
+kill -KILL "$app"
+wait "$app" 2>/dev/null || true
+app=""
+
+# 7. Two copies started at the same moment: one runs, the other ends with 0.
+"$build/hueberry" &
+app=$!
+"$build/hueberry" &
+other=$!
+ended() { ! kill -0 "$app" 2>/dev/null || ! kill -0 "$other" 2>/dev/null; }
+until_true 20000 ended || fail "neither of two copies started together ended"
+if kill -0 "$app" 2>/dev/null; then loser=$other; else loser=$app; app=$other; fi
+code=0
+wait "$loser" || code=$?
+other=""
+[[ "$code" == 0 ]] || fail "the copy that ended did so with code $code"
+wait_for_window || fail "the copy that stayed shows no window"
+kill -0 "$app" 2>/dev/null || fail "the copy that stayed ended"
+[[ "$(windows)" == 1 ]] || fail "$(windows) Hueberry windows"
+shot two-at-once
+echo "instance_test: all cases passed"
