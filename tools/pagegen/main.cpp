@@ -114,14 +114,46 @@ int closeSpecks(const std::string& name, Page& p) {
     for (size_t i = 0; i < r.label.size(); ++i)
         if (r.label[i] >= 0 && at[r.label[i]] < 0) at[r.label[i]] = int(i);
     int closed = 0;
-    for (size_t id = 0; id < r.size.size(); ++id) {
-        if (r.size[id] >= kComfortableArea) continue;
-        std::printf("%s: %s area of %d px at %d,%d\n", name.c_str(),
-                    r.size[id] < kSmallestArea ? "closed a speck," : "small", r.size[id], at[id] % W, at[id] / W);
-    }
+    for (size_t id = 0; id < r.size.size(); ++id)
+        if (r.size[id] < kSmallestArea)
+            std::printf("%s: closed a speck of %d px at %d,%d\n", name.c_str(), r.size[id], at[id] % W, at[id] / W);
     for (size_t i = 0; i < r.label.size(); ++i)
         if (r.label[i] >= 0 && r.size[r.label[i]] < kSmallestArea) { p.line[i] = 1; ++closed; }
     return closed;
+}
+
+// A line pixel that is in no 2 x 2 block of line pixels is a hairline: the
+// threshold left a lone corner or a one-pixel bridge. Each one is made part of
+// the fullest 2 x 2 block it belongs to, so every line is at least two pixels
+// thick and no bridge is left that a slightly different threshold would break.
+bool inFullBlock(const Page& p, int x, int y) {
+    for (int by = y - 1; by <= y; ++by)
+        for (int bx = x - 1; bx <= x; ++bx) {
+            if (bx < 0 || by < 0 || bx + 1 >= W || by + 1 >= H) continue;
+            if (p.isLine(bx, by) && p.isLine(bx + 1, by) && p.isLine(bx, by + 1) && p.isLine(bx + 1, by + 1)) return true;
+        }
+    return false;
+}
+
+int thickenHairlines(Page& p) {
+    int added = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!p.isLine(x, y) || inFullBlock(p, x, y)) continue;
+            int bestX = -1, bestY = -1, best = -1;
+            for (int by = y - 1; by <= y; ++by)
+                for (int bx = x - 1; bx <= x; ++bx) {
+                    if (bx < 0 || by < 0 || bx + 1 >= W || by + 1 >= H) continue;
+                    int n = p.isLine(bx, by) + p.isLine(bx + 1, by) + p.isLine(bx, by + 1) + p.isLine(bx + 1, by + 1);
+                    if (n > best) { best = n; bestX = bx; bestY = by; }
+                }
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    uint8_t& v = p.line[size_t(bestY + dy) * W + size_t(bestX + dx)];
+                    if (!v) { v = 1; ++added; }
+                }
+        }
+    return added;
 }
 
 // The page as a person sees it, and every area in a color of its own.
@@ -156,6 +188,15 @@ std::vector<std::string> check(const std::string& name, const Page& p, const Exp
     if (int(r.size.size()) < e.minRegions)
         bad.push_back(name + ": only " + std::to_string(r.size.size()) + " areas, expected at least " +
                       std::to_string(e.minRegions) + " (a line has a gap)");
+    for (size_t id = 0; id < r.size.size(); ++id)
+        if (r.size[id] < kComfortableArea && r.size[id] >= kSmallestArea)
+            std::printf("%s: a small area of %d px\n", name.c_str(), r.size[id]);
+    for (size_t id = 0; id < r.size.size(); ++id)
+        if (r.size[id] < kSmallestArea) bad.push_back(name + ": an area of only " + std::to_string(r.size[id]) + " px is left");
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (p.isLine(x, y) && !inFullBlock(p, x, y))
+                bad.push_back(name + ": hairline at " + std::to_string(x) + "," + std::to_string(y));
     std::vector<int> seen;
     for (auto [x, y] : e.apart) {
         if (x >= W || y >= H || p.isLine(x, y)) { bad.push_back(name + ": check point " + std::to_string(x) + "," + std::to_string(y) + " is on a line"); continue; }
@@ -190,8 +231,17 @@ int main(int argc, char** argv) {
         for (const char* name : {"bones", "duck", "parrots", "pig", "spider", "buy_me"}) {
             const std::string svg = in + "/" + name + ".svg";
             Page p = rasterize(svg);
-            int closed = closeSpecks(name, p);
+            // thickening can pinch off a sliver and closing a speck can leave a
+            // hairline, so both run until neither changes anything
+            int closed = 0, thickened = 0;
+            for (int round = 0; round < 8; ++round) {
+                const int t = thickenHairlines(p), c = closeSpecks(name, p);
+                thickened += t;
+                closed += c;
+                if (!t && !c) break;
+            }
             if (closed) std::printf("%s: %d speck pixels closed\n", name, closed);
+            if (thickened) std::printf("%s: %d pixels added to hairlines\n", name, thickened);
             auto bad = check(name, p, expectation(svg));
             for (auto& b : bad) std::fprintf(stderr, "hb_pagegen: %s\n", b.c_str());
             failures += int(bad.size());
