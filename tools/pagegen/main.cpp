@@ -123,9 +123,9 @@ int closeSpecks(const std::string& name, Page& p) {
 }
 
 // A line pixel that is in no 2 x 2 block of line pixels is a hairline: the
-// threshold left a lone corner or a one-pixel bridge. Each one is made part of
-// the fullest 2 x 2 block it belongs to, so every line is at least two pixels
-// thick and no bridge is left that a slightly different threshold would break.
+// threshold left a lone corner or a one-pixel neck where a line runs at a
+// slant. Each one is made part of the fullest 2 x 2 block it belongs to, so
+// every line is at least two pixels thick everywhere.
 bool inFullBlock(const Page& p, int x, int y) {
     for (int by = y - 1; by <= y; ++by)
         for (int bx = x - 1; bx <= x; ++bx) {
