@@ -1,9 +1,12 @@
-// hb_pagegen PAGES_DIR OUT_DIR: rasterizes each line-art page from its SVG at
-// 660 x 460, thresholds it to pure line and background and writes the 1-bit
-// page file. Before writing, it checks that the picture can be colored as
-// meant: enough separate areas, and the points the
-// drawing names as belonging to different areas really are apart (a gap in a
-// line would let one fill run into the next).
+// hb_pagegen PAGES_DIR OUT_DIR [LOOK_DIR]: rasterizes each line-art page from
+// its SVG at 660 x 460, thresholds it to pure line and background and writes
+// the 1-bit page file. Before writing, it checks that the picture can be
+// colored as meant: enough separate areas, and the points the drawing names as
+// belonging to different areas really are apart (a gap in a line would let one
+// fill run into the next). With LOOK_DIR it also writes, for a person to look
+// at, each page as a PNG and the same page with every area in a color of its
+// own.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -76,7 +79,7 @@ Regions regions(const Page& p) {
 // The drawing states its expectations in a comment:
 //   hb-check regions>=N apart: x,y x,y ...
 struct Expectation {
-    int minRegions = 8;
+    int minRegions = 25;
     std::vector<std::pair<int, int>> apart;
 };
 
@@ -97,14 +100,85 @@ Expectation expectation(const std::string& svgPath) {
     return e;
 }
 
+// No child can aim at an area this small.
+constexpr int kSmallestArea = 40;
+// Below this an area is hard for a small hand to hit; the drawing should avoid it.
+constexpr int kComfortableArea = 150;
+
 // Where lines meet at a sharp angle, a few background pixels can be left shut
-// in; no child can aim at those, so they become line.
-int closeSpecks(Page& p) {
+// in; those become line. Each one is named, so that the drawing can be put
+// right where it should be.
+int closeSpecks(const std::string& name, Page& p) {
     Regions r = regions(p);
-    int closed = 0;
+    std::vector<int> at(r.size.size(), -1);
     for (size_t i = 0; i < r.label.size(); ++i)
-        if (r.label[i] >= 0 && r.size[r.label[i]] < 12) { p.line[i] = 1; ++closed; }
+        if (r.label[i] >= 0 && at[r.label[i]] < 0) at[r.label[i]] = int(i);
+    int closed = 0;
+    for (size_t id = 0; id < r.size.size(); ++id)
+        if (r.size[id] < kSmallestArea)
+            std::printf("%s: closed a speck of %d px at %d,%d\n", name.c_str(), r.size[id], at[id] % W, at[id] / W);
+    for (size_t i = 0; i < r.label.size(); ++i)
+        if (r.label[i] >= 0 && r.size[r.label[i]] < kSmallestArea) { p.line[i] = 1; ++closed; }
     return closed;
+}
+
+// A line pixel that is in no 2 x 2 block of line pixels is a hairline: the
+// threshold left a lone corner or a one-pixel neck where a line runs at a
+// slant. Each one is made part of the fullest 2 x 2 block it belongs to, so
+// every line is at least two pixels thick everywhere.
+bool inFullBlock(const Page& p, int x, int y) {
+    for (int by = y - 1; by <= y; ++by)
+        for (int bx = x - 1; bx <= x; ++bx) {
+            if (bx < 0 || by < 0 || bx + 1 >= W || by + 1 >= H) continue;
+            if (p.isLine(bx, by) && p.isLine(bx + 1, by) && p.isLine(bx, by + 1) && p.isLine(bx + 1, by + 1)) return true;
+        }
+    return false;
+}
+
+int thickenHairlines(Page& p) {
+    int added = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!p.isLine(x, y) || inFullBlock(p, x, y)) continue;
+            int bestX = -1, bestY = -1, best = -1;
+            for (int by = y - 1; by <= y; ++by)
+                for (int bx = x - 1; bx <= x; ++bx) {
+                    if (bx < 0 || by < 0 || bx + 1 >= W || by + 1 >= H) continue;
+                    int n = p.isLine(bx, by) + p.isLine(bx + 1, by) + p.isLine(bx, by + 1) + p.isLine(bx + 1, by + 1);
+                    if (n > best) { best = n; bestX = bx; bestY = by; }
+                }
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    uint8_t& v = p.line[size_t(bestY + dy) * W + size_t(bestX + dx)];
+                    if (!v) { v = 1; ++added; }
+                }
+        }
+    return added;
+}
+
+// The page as a person sees it, and every area in a color of its own.
+void writeLooks(const std::string& dir, const std::string& name, const Page& p) {
+    Regions r = regions(p);
+    hbtools::Surface plain(W, H), areas(W, H);
+    auto put = [](const hbtools::Surface& s, int x, int y, uint32_t c) {
+        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s.surface()) +
+                                                size_t(y) * size_t(cairo_image_surface_get_stride(s.surface())));
+        row[x] = 0xFF000000u | c;
+    };
+    cairo_surface_flush(plain.surface());
+    cairo_surface_flush(areas.surface());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int id = r.label[size_t(y) * W + x];
+            put(plain, x, y, id < 0 ? 0x000000 : 0xFFFFFF);
+            // a fixed scramble of the area number gives neighbours far-apart hues
+            uint32_t h = uint32_t(id) * 2654435761u;
+            put(areas, x, y, id < 0 ? 0x000000 : (0x404040 | (h >> 8 & 0xBFBFBF)));
+        }
+    cairo_surface_mark_dirty(plain.surface());
+    cairo_surface_mark_dirty(areas.surface());
+    cairo_surface_write_to_png(plain.surface(), (dir + "/" + name + ".png").c_str());
+    cairo_surface_write_to_png(areas.surface(), (dir + "/" + name + "-areas.png").c_str());
 }
 
 // Returns the problems found, empty when the page is good.
@@ -114,6 +188,15 @@ std::vector<std::string> check(const std::string& name, const Page& p, const Exp
     if (int(r.size.size()) < e.minRegions)
         bad.push_back(name + ": only " + std::to_string(r.size.size()) + " areas, expected at least " +
                       std::to_string(e.minRegions) + " (a line has a gap)");
+    for (size_t id = 0; id < r.size.size(); ++id)
+        if (r.size[id] < kComfortableArea && r.size[id] >= kSmallestArea)
+            std::printf("%s: a small area of %d px\n", name.c_str(), r.size[id]);
+    for (size_t id = 0; id < r.size.size(); ++id)
+        if (r.size[id] < kSmallestArea) bad.push_back(name + ": an area of only " + std::to_string(r.size[id]) + " px is left");
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (p.isLine(x, y) && !inFullBlock(p, x, y))
+                bad.push_back(name + ": hairline at " + std::to_string(x) + "," + std::to_string(y));
     std::vector<int> seen;
     for (auto [x, y] : e.apart) {
         if (x >= W || y >= H || p.isLine(x, y)) { bad.push_back(name + ": check point " + std::to_string(x) + "," + std::to_string(y) + " is on a line"); continue; }
@@ -138,23 +221,33 @@ void writePage(const std::string& path, const Page& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: hb_pagegen PAGES_DIR OUT_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: hb_pagegen PAGES_DIR OUT_DIR [LOOK_DIR]\n");
         return 2;
     }
-    const std::string in = argv[1], out = argv[2];
+    const std::string in = argv[1], out = argv[2], look = argc == 4 ? argv[3] : "";
     int failures = 0;
     try {
         for (const char* name : {"bones", "duck", "parrots", "pig", "spider", "buy_me"}) {
             const std::string svg = in + "/" + name + ".svg";
             Page p = rasterize(svg);
-            int closed = closeSpecks(p);
+            // thickening can pinch off a sliver and closing a speck can leave a
+            // hairline, so both run until neither changes anything
+            int closed = 0, thickened = 0;
+            for (int round = 0; round < 8; ++round) {
+                const int t = thickenHairlines(p), c = closeSpecks(name, p);
+                thickened += t;
+                closed += c;
+                if (!t && !c) break;
+            }
             if (closed) std::printf("%s: %d speck pixels closed\n", name, closed);
+            if (thickened) std::printf("%s: %d pixels added to hairlines\n", name, thickened);
             auto bad = check(name, p, expectation(svg));
             for (auto& b : bad) std::fprintf(stderr, "hb_pagegen: %s\n", b.c_str());
             failures += int(bad.size());
             // a page that fails is kept aside for a look, never delivered
             writePage(out + "/" + name + (bad.empty() ? ".col" : ".col.rejected"), p);
+            if (!look.empty()) writeLooks(look, name, p);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hb_pagegen: %s\n", e.what());
