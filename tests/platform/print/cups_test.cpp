@@ -181,4 +181,26 @@ TEST(CupsUnreachable, NoPrintSystemMeansNoDestinations) {
   fs::remove_all(dir);
 }
 
+class CupsUnreachableDialog : public controls_test::ControlsTest {};
+
+TEST_F(CupsUnreachableDialog, ThePrintDialogSaysNoPrinterIsSetUp) {
+  std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  setenv("CUPS_SERVER", (dir + "/cups.sock").c_str(), 1);
+  std::unique_ptr<hb::print::Spooler> spooler = hb::print::CreateCupsSpooler();
+  hb::print::SetSpooler(spooler.get());
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = parent;
+  pd.Flags = PD_RETURNDC;
+  ui->Type(VK_RETURN);  // answers the message box
+  EXPECT_FALSE(PrintDlgA(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_EQ(pd.hDC, nullptr);
+  ASSERT_EQ(ui->TraceCount("messagebox"), 1u);
+  EXPECT_NE(ui->Traces("messagebox").back().text.find("No printer is set up."), std::string::npos);
+  hb::print::SetSpooler(nullptr);
+  fs::remove_all(dir);
+}
+
 }  // namespace
