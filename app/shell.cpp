@@ -99,6 +99,9 @@ LRESULT OnCreate(HWND) {
 }
 
 LRESULT AppShutdown(HWND hwnd) {
+  // Every way out passes here: the device is closed with a reset, and no
+  // playback timer outlives the program. Nothing when Quit has stopped it.
+  MidiManager.StopMusic();
   DestroyCursor(hEditCursor);
   hEditCursor = nullptr;
   KillTimer(hwnd, kTimerId);
