@@ -7,6 +7,7 @@
 #include "backend/headless.h"
 #include "hb_platform.h"
 #include "kernel/resources.h"
+#include "mm/mm_shutdown.h"
 #include "program/program_hooks.h"
 #include "user/compositor.h"
 #include "user/controls/system_classes.h"
@@ -54,6 +55,9 @@ int Run(WinMainProc winMain, ProgramOptions options, std::unique_ptr<backend::Ba
   user::ClaimMainThread();
   int result = winMain(instance, nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
   user::ReleaseMainThread();
+  // Nothing of the program's may run on once it has ended: its timers stop
+  // (waited for), then any MIDI output it left open is silenced and closed.
+  mm::Shutdown();
   b->Close();
   return result;
 }
