@@ -104,9 +104,9 @@ TEST_F(SequencerTest, EventsDueInTheSamePeriodGoOutTrackByTrack) {
     EXPECT_EQ(PlayPeriod(&file), 2);
     EXPECT_EQ(sent_.Count(), 0u) << "period " << period;
   }
-  EXPECT_EQ(PlayPeriod(&file), 2);
+  // With them the End of Track events at the same ticks: both tracks end.
+  EXPECT_EQ(PlayPeriod(&file), 0);
   EXPECT_EQ(sent_.Messages(), (std::vector<DWORD>{NoteOn(0x40), NoteOn(0x41)}));
-  EXPECT_EQ(PlayPeriod(&file), 0);  // both End of Track events, at the same ticks
   FreeMidiFile(&file);
 }
 
