@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/diagnostics.h"
 #include "music/midi_messages.h"
 #include "music/midi_track.h"
 #include "tests/app/midi_song.h"
@@ -44,6 +45,7 @@ class SequencerTest : public ::testing::Test {
   void TearDown() override {
     seq_.CloseDevice();
     g_pfnMidiOutShortMsg = saved_;
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(dir_);
   }
   // Written beside and renamed into place, so that a restart on the timer's
@@ -130,6 +132,8 @@ TEST_F(SequencerTest, EachEventInTheFirstPeriodItIsDue) {
 TEST_F(SequencerTest, AFailedLoadLeavesThePlayingSongPlaying) {
   const std::string good = Put("good.mid", Song(96, {Cat({On(0, 0x40), On(10, 0x41), On(10, 0x42), kEnd})}));
   const std::string bad = Put("bad.mid", {'M', 'T', 'h', 'd', 0, 0});
+  std::filesystem::current_path(dir_);
+  bLogEnabled = 1;
   seq_.LoadMidiFile(good.c_str());
   ASSERT_TRUE(sent_.WaitFor([](auto& m) { return m.size() >= 1; }));
   UINT timer;
@@ -146,6 +150,12 @@ TEST_F(SequencerTest, AFailedLoadLeavesThePlayingSongPlaying) {
   }
   const size_t before = sent_.Count();
   EXPECT_TRUE(sent_.WaitFor([&](auto& m) { return m.size() >= before + 2; }));
+  bLogEnabled = 0;
+  std::ifstream log(dir_ / "log.txt");
+  const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("LoadMidiFile reports: Error encountered when reading the MIDI file header.\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(SequencerTest, TheEndOfTheSongReadsTheFileAgainAndPlaysItFromTheStart) {

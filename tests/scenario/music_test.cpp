@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/state.h"
+#include "mm/mm_timer.h"
 #include "music/midi_messages.h"
 #include "scenario/harness.h"
 #include "tests/app/midi_song.h"
@@ -218,6 +219,7 @@ TEST_P(MusicEnding, ClosesTheDeviceWithAReset) {
   EXPECT_EQ(events[events.size() - 2].kind, Kind::Reset);
   EXPECT_EQ(events.back().kind, Kind::Close);
   EXPECT_EQ(m.OpenPorts(), 0);
+  EXPECT_EQ(hb::mm::PeriodsBegun(), 0) << "the song's timer period ended with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, MusicEnding, ::testing::Values(Ending::DesktopClose, Ending::Sigterm),
