@@ -65,9 +65,20 @@ AudioOutput* SdlAudio::Output() {
   return open_ ? this : nullptr;
 }
 
+bool SdlAudio::HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user) {
+  if (opener_.joinable()) opener_.join();
+  if (!open_) return false;
+  // The output is opened as 16-bit stereo; a device that insisted on another
+  // format gets no music rather than noise.
+  if (render && (format_ != AUDIO_S16SYS || channels_ != 2)) return false;
+  Mix_HookMusic(render, user);
+  return true;
+}
+
 void SdlAudio::Close() {
   if (opener_.joinable()) opener_.join();
   if (!open_) return;
+  Mix_HookMusic(nullptr, nullptr);
   Mix_HaltChannel(-1);
   if (chunk_) Mix_FreeChunk(chunk_);
   chunk_ = nullptr;

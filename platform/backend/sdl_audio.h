@@ -35,6 +35,12 @@ class SdlAudio final : public AudioOutput {
   // Stops the sound and closes the device; before SDL_Quit.
   void Close();
 
+  // The output's frame rate once open (0 before, or without a device).
+  int Rate() const { return rate_; }
+  // Music rendered into the output under the effects (16-bit stereo at
+  // Rate()); null stops it. False when the output is not open.
+  bool HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user);
+
   void Play(const PcmSound& sound, bool loop) override;
   void Stop() override;
   bool Playing() override;

@@ -10,6 +10,7 @@
 
 #include "backend/backend.h"
 #include "backend/sdl_audio.h"
+#include "backend/sdl_midi.h"
 #include "backend/sdl_beep.h"
 #include "backend/sdl_cursor.h"
 #include "backend/sdl_display.h"
@@ -84,6 +85,7 @@ class SdlBackend final : public Backend {
     beeper_.Beep();
   }
   AudioOutput* Audio() override { return audio_.Output(); }
+  MidiOutput* MidiDevices() override { return &midi_; }
 
  private:
   bool CreateWindow(int width, int height);
@@ -118,6 +120,7 @@ class SdlBackend final : public Backend {
   SDL_Cursor* cursor_ = nullptr;
   SdlBeeper beeper_;
   SdlAudio audio_;
+  SdlMidi midi_{&audio_};  // renders into audio_: closed before it
 };
 
 SdlBackend::~SdlBackend() {
@@ -127,6 +130,7 @@ SdlBackend::~SdlBackend() {
     return;
   }
   cursors_.ForgetAllBut(nullptr);
+  midi_.Close();
   audio_.Close();
   if (started_) SDL_Quit();
 }
