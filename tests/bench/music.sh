@@ -28,7 +28,7 @@ tck=$(getconf CLK_TCK)
 ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "$1/stat" 2>/dev/null || echo 0; }
 # Measures `pid` over `secs` seconds: the whole process, then each thread by name.
 measure() {
-  local name="$1" before=() names=() t
+  local name="$1" t
   local total0; total0=$(ticks "/proc/$pid")
   declare -A t0
   for t in /proc/"$pid"/task/*; do t0[$t]=$(ticks "$t"); done
@@ -36,14 +36,14 @@ measure() {
   local total1; total1=$(ticks "/proc/$pid")
   awk -v n="$name" -v d=$(( total1 - total0 )) -v s="$secs" -v hz="$tck" \
     'BEGIN { printf "%s: CPU %.1f ms per second of music (%.2f%% of a core)\n", n, d * 1000 / hz / s, d * 100 / hz / s }'
-  declare -A by
+  # Each thread that ran: the timer's threads and the main thread carry the
+  # program's name, SDL's audio thread (where the synthesizer renders) its own.
   for t in /proc/"$pid"/task/*; do
-    local c; c=$(cat "$t/comm" 2>/dev/null) || continue
-    by[$c]=$(( ${by[$c]:-0} + $(ticks "$t") - ${t0[$t]:-0} ))
-  done
-  for c in "${!by[@]}"; do
-    awk -v c="$c" -v d="${by[$c]}" -v s="$secs" -v hz="$tck" \
-      'BEGIN { printf "    thread %-16s %6.1f ms/s\n", c, d * 1000 / hz / s }'
+    local c d; c=$(cat "$t/comm" 2>/dev/null) || continue
+    d=$(( $(ticks "$t") - ${t0[$t]:-0} ))
+    (( d > 0 )) || continue
+    awk -v c="$c" -v id="${t##*/}" -v d="$d" -v s="$secs" -v hz="$tck" \
+      'BEGIN { printf "    thread %-7s %-14s %6.1f ms/s\n", id, c, d * 1000 / hz / s }'
   done
   grep -E '^(VmRSS|VmHWM)' "/proc/$pid/status" | awk -v n="$name" '{ printf "%s: %s %.1f MB\n", n, $1, $2 / 1024 }'
 }
