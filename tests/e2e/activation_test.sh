@@ -15,7 +15,7 @@ mkdir -p "$out"
 source "$here/../support/e2e_common.sh"
 e2e_workdir activation
 other=""
-trap 'stop_all; [[ -n "$other" ]] && kill "$other" 2>/dev/null; [[ -n "$work" ]] && rm -rf "$work"' EXIT
+trap '{ [[ -n "$other" ]] && kill "$other" 2>/dev/null; } || true; stop_all; [[ -n "$work" ]] && rm -rf "$work"' EXIT
 
 activations() { grep -c 'WM_ACTIVATEAPP' log.txt 2>/dev/null || true; }
 # Waits up to 10 s until the log holds exactly $1 activation changes.
