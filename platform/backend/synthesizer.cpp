@@ -43,8 +43,10 @@ void Synthesizer::Load(std::string path, int rate, double gain) {
   if (!path.empty()) {
     // FluidSynth reports to standard error by default; a missing or damaged
     // font is to leave the program silent, not chatty.
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-      fluid_set_log_function(level, nullptr, nullptr);
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+      for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+    });
     settings = new_fluid_settings();
     if (settings) {
       fluid_settings_setnum(settings, "synth.sample-rate", rate);
