@@ -21,6 +21,8 @@ constexpr int kEffectChannel = 0;
 // same library by the same name, so the handler holds for it too.
 void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 
+}  // namespace
+
 void QuietAlsa() {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   void* alsa = dlopen("libasound.so.2", RTLD_NOW);
@@ -29,8 +31,6 @@ void QuietAlsa() {
   if (setHandler) setHandler(DropAlsaReport);
   // Kept loaded: the handler must outlive every use of the library.
 }
-
-}  // namespace
 
 SdlAudio::~SdlAudio() { Close(); }
 

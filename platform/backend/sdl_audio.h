@@ -15,6 +15,10 @@ struct Mix_Chunk;
 
 namespace hb::backend {
 
+// ALSA's reports to standard error (a missing sound card or sequencer) are
+// dropped from now on: without them the program runs on without a word.
+void QuietAlsa();
+
 // The sound in an output format (an SDL_AudioFormat, channels, rate); a loop
 // is converted so that its end still meets its start after resampling.
 bool ConvertSound(const PcmSound& sound, bool loop, uint16_t format, int channels, int rate,

@@ -119,6 +119,9 @@ class SdlBackend final : public Backend {
   SdlCursors cursors_;
   SDL_Cursor* cursor_ = nullptr;
   SdlBeeper beeper_;
+  // As last told to the layer, which takes a program as active from its
+  // start (a person has just launched it) until the desktop says otherwise.
+  bool active_ = true;
   SdlAudio audio_;
   SdlMidi midi_{&audio_};  // renders into audio_: closed before it
 };
@@ -317,11 +320,23 @@ bool SdlBackend::Translate(const SDL_Event& e, InputEvent* ev) {
         case SDL_WINDOWEVENT_CLOSE:
           ev->type = EventType::Quit;
           return true;
+        // The program is active while its window has the desktop's focus
+        // and is not minimised. Minimising usually takes the focus too, and
+        // restoring gives it back: each change is told once.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+          const Uint32 flags = SDL_GetWindowFlags(window_);
+          bool active = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                        (e.window.event == SDL_WINDOWEVENT_RESTORED && (flags & SDL_WINDOW_INPUT_FOCUS));
+          if (flags & SDL_WINDOW_MINIMIZED) active = false;
+          if (active == active_) return false;
+          active_ = active;
           ev->type = EventType::Activate;
-          ev->active = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          ev->active = active;
           return true;
+        }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           UpdateScaling();
           ev->type = EventType::Expose;

@@ -1,6 +1,7 @@
 #include "backend/sdl_midi.h"
 
 #include <RtMidi.h>
+#include <unistd.h>
 
 #include "backend/sdl_audio.h"
 #include "backend/synthesizer.h"
@@ -16,6 +17,10 @@ constexpr const char* kClientName = "Hueberry";
 void Quiet(RtMidiError::Type, const std::string&, void*) {}
 
 std::unique_ptr<RtMidiOut> MakeOut() {
+  // Without the sequencer's device RtMidi would say so on standard error
+  // before it throws: there are simply no devices.
+  if (access("/dev/snd/seq", R_OK | W_OK) != 0) return nullptr;
+  QuietAlsa();
   try {
     auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
     out->setErrorCallback(Quiet, nullptr);

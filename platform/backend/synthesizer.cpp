@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace hb::backend {
 
@@ -43,8 +44,10 @@ void Synthesizer::Load(std::string path, int rate, double gain) {
   if (!path.empty()) {
     // FluidSynth reports to standard error by default; a missing or damaged
     // font is to leave the program silent, not chatty.
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-      fluid_set_log_function(level, nullptr, nullptr);
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+      for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+    });
     settings = new_fluid_settings();
     if (settings) {
       fluid_settings_setnum(settings, "synth.sample-rate", rate);
@@ -153,7 +156,15 @@ void Synthesizer::Render(int16_t* out, int frames) {
   }
   fluid_synth_t* synth = synth_;
   lock.unlock();  // FluidSynth locks its own calls; senders need not wait for a render
-  fluid_synth_write_s16(synth, frames, out, 0, 2, out, 1, 2);
+  // Rendered as floats and rounded here, without FluidSynth's 16-bit dither:
+  // while no note sounds the output is true silence, not a hiss of one bit.
+  // Only the audio thread renders, so the buffer is this object's own.
+  if (floats_.size() < size_t(frames) * 2) floats_.resize(size_t(frames) * 2);
+  fluid_synth_write_float(synth, frames, floats_.data(), 0, 2, floats_.data(), 1, 2);
+  for (size_t i = 0; i < size_t(frames) * 2; ++i) {
+    const float v = std::lrint(floats_[i] * 32768.0f);
+    out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
+  }
 }
 
 }  // namespace hb::backend

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <string>
 #include <thread>
+#include <vector>
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -45,7 +46,8 @@ class Synthesizer {
   void Send(uint32_t message);
   // Every note off on every channel, the sustain pedal released.
   void Reset();
-  // `frames` frames of interleaved 16-bit stereo; silence until ready.
+  // `frames` frames of interleaved 16-bit stereo, undithered: zeros while
+  // nothing sounds, and until ready. One thread at a time.
   void Render(int16_t* out, int frames);
 
  private:
@@ -65,6 +67,7 @@ class Synthesizer {
   fluid_synth_t* synth_ = nullptr;  // set once ready
   std::array<Channel, 16> channels_{};
   uint8_t runningStatus_ = 0;
+  std::vector<float> floats_;  // Render's
   std::thread loader_;
 };
 

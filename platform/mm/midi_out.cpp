@@ -131,7 +131,7 @@ MMRESULT midiOutClose(HMIDIOUT hmo) {
 namespace hb::mm {
 
 void Shutdown() {
-  ShutdownTimers();
+  const int timers = ShutdownTimers();
   std::set<OpenDevice*> left;
   {
     std::lock_guard lock(HandleLock());
@@ -141,6 +141,10 @@ void Shutdown() {
     d->port->Reset();
     delete d;
   }
+  const int periods = PeriodsBegun();
+  if (backend::Backend* b = backend::Current(); b && (timers || periods || !left.empty()))
+    b->Trace("mm", "left at the end: " + std::to_string(timers) + " timers, " + std::to_string(left.size()) +
+                       " MIDI outputs, " + std::to_string(periods) + " timer periods");
 }
 
 }  // namespace hb::mm

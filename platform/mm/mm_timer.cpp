@@ -99,12 +99,14 @@ MMRESULT TimerService::Kill(UINT id) {
   return TIMERR_NOERROR;
 }
 
-void TimerService::KillAll() {
+int TimerService::KillAll() {
   std::unique_lock lock(mutex_);
+  const int left = int(timers_.size());
   for (auto& [id, t] : timers_) t->killed = true;
   timers_.clear();
   changed_.notify_all();
   changed_.wait(lock, [&] { return threads_ == 0; });
+  return left;
 }
 
 void TimerService::Poke() {
@@ -127,7 +129,7 @@ TimerService& Timers() {
   return service;
 }
 
-void ShutdownTimers() { Timers().KillAll(); }
+int ShutdownTimers() { return Timers().KillAll(); }
 
 }  // namespace hb::mm
 

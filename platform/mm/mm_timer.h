@@ -33,8 +33,9 @@ class TimerService {
   UINT Set(UINT delayMs, LPTIMECALLBACK proc, DWORD_PTR user, UINT flags);
   MMRESULT Kill(UINT id);
   // Kills every timer and waits for every callback, also those of timers
-  // killed from inside their callback, to have returned.
-  void KillAll();
+  // killed from inside their callback, to have returned. Returns how many
+  // timers were still set.
+  int KillAll();
 
   // The clock moved (manual clocks).
   void Poke();
@@ -58,8 +59,9 @@ class TimerService {
 
 // The service that timeSetEvent uses.
 TimerService& Timers();
-// The layer is shutting down: no timer may outlive it.
-void ShutdownTimers();
+// The layer is shutting down: no timer may outlive it. Returns how many
+// timers the program had left set.
+int ShutdownTimers();
 // timeBeginPeriod calls not yet matched by timeEndPeriod, over all periods.
 int PeriodsBegun();
 

@@ -32,8 +32,8 @@ int Peak(const std::vector<int16_t>& v) {
   return p;
 }
 
-// FluidSynth dithers its 16-bit output: silence is a sample or two.
-constexpr int kSilence = 4;
+// What is left of a release and the reverb after they have died away.
+constexpr int kSilence = 1;
 
 class SynthesizerTest : public ::testing::Test {
  protected:
@@ -50,7 +50,7 @@ class SynthesizerTest : public ::testing::Test {
 
 TEST_F(SynthesizerTest, ANoteSoundsAndAResetSilencesIt) {
   auto s = Ready();
-  EXPECT_LE(Peak(Render(*s, 4096)), kSilence) << "silent before any note";
+  EXPECT_EQ(Peak(Render(*s, 4096)), 0) << "silent before any note";
   s->Send(Msg(0x90, 60, 100));
   EXPECT_GT(Peak(Render(*s, 8192)), 1000);
   s->Reset();
@@ -128,7 +128,7 @@ TEST_F(SynthesizerTest, ChannelSettingsBeforeTheFontIsInAreKept) {
   late->Send(Msg(0x90, 60, 100));
   const auto a = Render(*early, 8192), b = Render(*late, 8192);
   EXPECT_GT(Peak(a), 100);
-  // Dither aside, both play the flute, as quiet, as far left and as bent.
+  // Both play the flute, as quiet, as far left and as bent.
   double diff = 0;
   for (size_t i = 0; i < a.size(); ++i) diff = std::max(diff, std::abs(double(a[i]) - double(b[i])));
   EXPECT_LE(diff, kSilence);

@@ -146,13 +146,29 @@ TEST_F(MidiOut, ShutdownSilencesAndClosesWhatWasLeftOpen) {
   HMIDIOUT h = nullptr;
   ASSERT_EQ(midiOutOpen(&h, MIDI_MAPPER, 0, 0, CALLBACK_NULL), MMRESULT(MMSYSERR_NOERROR));
   midiOutShortMsg(h, 0x7F3C90);
+  timeBeginPeriod(1);
+  timeSetEvent(50, 0, [](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}, 0, TIME_PERIODIC);
+  auto* ui = static_cast<hb::backend::HeadlessBackend*>(hb::backend::Current());
+  EXPECT_EQ(ui->TraceCount("mm"), 0u);
   hb::mm::Shutdown();
+  auto traces = ui->Traces("mm");
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0].text, "left at the end: 1 timers, 1 MIDI outputs, 1 timer periods");
   auto events = Midi().Events();
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[2].kind, Kind::Reset);
   EXPECT_EQ(events[3].kind, Kind::Close);
   EXPECT_EQ(Midi().OpenPorts(), 0);
   EXPECT_EQ(midiOutShortMsg(h, 0x003C80), MMRESULT(MMSYSERR_INVALHANDLE));
+  timeEndPeriod(1);
+}
+
+TEST_F(MidiOut, AShutdownWithNothingLeftTellsNothing) {
+  HMIDIOUT h = nullptr;
+  ASSERT_EQ(midiOutOpen(&h, MIDI_MAPPER, 0, 0, CALLBACK_NULL), MMRESULT(MMSYSERR_NOERROR));
+  midiOutClose(h);
+  hb::mm::Shutdown();
+  EXPECT_EQ(static_cast<hb::backend::HeadlessBackend*>(hb::backend::Current())->TraceCount("mm"), 0u);
 }
 
 TEST(MidiOutNoBackend, ThereIsNoDevice) {
