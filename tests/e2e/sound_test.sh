@@ -14,13 +14,8 @@ e2e_workdir sound
 rm -f hueberry.mid
 open_virtual_display || fail "the virtual display did not start"
 
-# Whether the `count` bytes of audio.raw from byte `from` on are all silence:
-# 16-bit samples of at most 2, as the synthesizer's dither leaves while no
-# note sounds.
-silent() {
-  tail -c +"$(( $1 + 1 ))" audio.raw | head -c "$2" | od -An -v -t d2 |
-    awk '{ for (i = 1; i <= NF; i++) if ($i > 2 || $i < -2) { loud = 1; exit } } END { exit loud }'
-}
+# Whether the `count` bytes of audio.raw from byte `from` on are all silence.
+silent() { cmp -s -n "$2" <(tail -c +"$(( $1 + 1 ))" audio.raw) /dev/zero; }
 # Whether anything but silence was written from byte `from` on.
 sound_after() {
   local size; size=$(stat -c %s audio.raw)
@@ -61,9 +56,6 @@ sleep 0.3
 kill -TERM "$app"
 finish_app
 [[ "$code" == "0" ]] || fail "without audio SIGTERM ended the program with code $code"
-# The MIDI library tells stderr, as it gives up, that this system has no
-# sequencer: that is the library's word, not the program's.
-said=$(grep -v -e '^$' -e '^MidiOutAlsa::initialize: error creating ALSA sequencer client object\.$' stderr.txt || true)
-[[ -z "$said" ]] || fail "without audio the program said: $(head -c 300 <<<"$said")"
+[[ ! -s stderr.txt ]] || fail "without audio the program said: $(head -c 300 stderr.txt)"
 
 echo "sound end-to-end: passed"
