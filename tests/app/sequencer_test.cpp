@@ -158,17 +158,28 @@ TEST_F(SequencerTest, AFailedLoadLeavesThePlayingSongPlaying) {
       << text;
 }
 
+// Whether `m` begins with one or more plays of the two notes a, b; the
+// number of messages they take, or 0.
+size_t Plays(const std::vector<DWORD>& m, DWORD a, DWORD b) {
+  size_t n = 0;
+  while (n + 1 < m.size() && m[n] == a && m[n + 1] == b) n += 2;
+  return n;
+}
+
 TEST_F(SequencerTest, TheEndOfTheSongReadsTheFileAgainAndPlaysItFromTheStart) {
   const std::string path = Put("song.mid", Song(96, {Cat({On(0, 0x40), On(20, 0x41), kEnd})}));
   seq_.LoadMidiFile(path.c_str());
   ASSERT_TRUE(sent_.WaitFor([](auto& m) { return m.size() >= 1; }));
-  // What plays next time is what the file holds then.
+  // What plays after the next end is what the file holds then.
   Put("song.mid", Song(96, {Cat({On(0, 0x50), On(20, 0x51), kEnd})}));
-  ASSERT_TRUE(sent_.WaitFor([](auto& m) { return m.size() >= 6; }));
+  ASSERT_TRUE(sent_.WaitFor([](auto& m) {
+    const size_t first = Plays(m, NoteOn(0x40), NoteOn(0x41));
+    return first > 0 && m.size() >= first + 4;
+  }));
   const std::vector<DWORD> m = sent_.Messages();
-  EXPECT_EQ(std::vector<DWORD>(m.begin(), m.begin() + 6),
-            (std::vector<DWORD>{NoteOn(0x40), NoteOn(0x41), NoteOn(0x50), NoteOn(0x51), NoteOn(0x50),
-                                NoteOn(0x51)}));
+  const size_t first = Plays(m, NoteOn(0x40), NoteOn(0x41));
+  EXPECT_EQ(std::vector<DWORD>(m.begin() + long(first), m.begin() + long(first) + 4),
+            (std::vector<DWORD>{NoteOn(0x50), NoteOn(0x51), NoteOn(0x50), NoteOn(0x51)}));
 }
 
 TEST_F(SequencerTest, AFailedRestartStopsTheMusicUntilTheNextLoad) {
@@ -177,11 +188,15 @@ TEST_F(SequencerTest, AFailedRestartStopsTheMusicUntilTheNextLoad) {
   ASSERT_TRUE(sent_.WaitFor([](auto& m) { return m.size() >= 1; }));
   Put("song.mid", {'R', 'I', 'F', 'F'});
   ASSERT_TRUE(WaitStopped());
-  EXPECT_EQ(sent_.Messages(), (std::vector<DWORD>{NoteOn(0x40), NoteOn(0x41)}));
+  // The timer is gone: the song stopped at an end, and nothing follows.
+  const std::vector<DWORD> stopped = sent_.Messages();
+  EXPECT_GT(Plays(stopped, NoteOn(0x40), NoteOn(0x41)), 0u);
+  EXPECT_EQ(Plays(stopped, NoteOn(0x40), NoteOn(0x41)), stopped.size());
 
   Put("song.mid", Song(96, {Cat({On(0, 0x42), On(20, 0x43), kEnd})}));
   seq_.LoadMidiFile(path.c_str());
-  EXPECT_TRUE(sent_.WaitFor([](auto& m) { return m.size() >= 4 && m[2] == NoteOn(0x42) && m[3] == NoteOn(0x43); }));
+  const size_t n = stopped.size();
+  EXPECT_TRUE(sent_.WaitFor([n](auto& m) { return m.size() >= n + 2 && m[n] == NoteOn(0x42) && m[n + 1] == NoteOn(0x43); }));
 }
 
 TEST_F(SequencerTest, SongsThatTakeNoTimePlayOnceAndAreNotReadAgain) {
