@@ -45,7 +45,7 @@ after_ms=$(( (loud - mark) * 1000 / rate_bytes ))
 kill -TERM "$app"
 finish_app
 [[ "$code" == "0" ]] || fail "SIGTERM ended the program with code $code"
-echo "music began ${after_ms} ms of audio after the intro appeared"
+echo "music began ${after_ms} ms of audio after the intro appeared (audio at the intro: $(( mark * 1000 / rate_bytes )) ms, first note at $(( loud * 1000 / rate_bytes )) ms)"
 
 # 2. No song, then a damaged one: the intro, the page screen, silence, the usual end.
 for song in missing damaged; do
