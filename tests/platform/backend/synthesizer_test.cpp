@@ -103,6 +103,7 @@ TEST_F(SynthesizerTest, ProgramBendAndPressureChangeTheSound) {
   EXPECT_NE(plain(Msg(0xC0, 73), 0), reference) << "program change";
   EXPECT_NE(plain(0, Msg(0xE0, 0, 0x60)), reference) << "pitch bend";
   EXPECT_NE(plain(Msg(0xB0, 10, 0), 0), reference) << "pan";
+  EXPECT_NE(plain(0, Msg(0xD0, 127)), reference) << "channel pressure";
 }
 
 // Settings sent while the SoundFont is still loading are the synthesizer's
