@@ -186,6 +186,45 @@ TEST(MultimediaTimer, KillFromInsideTheCallbackReturnsAtOnceAndEndsTheTimer) {
   EXPECT_FALSE(service.IsSet(id));
 }
 
+// A callback that ends its own timer and sets the next, as a song that
+// starts again does: the old timer's thread ends, the new timer runs, and
+// only one is ever left.
+struct Restart {
+  TimerService* service = nullptr;
+  std::atomic<int> calls{0}, restarts{0};
+  std::atomic<UINT> current{0};
+};
+
+void CALLBACK Restarting(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  auto* r = reinterpret_cast<Restart*>(user);
+  const int call = r->calls + 1;
+  if (call % 3 == 0) {
+    EXPECT_EQ(r->service->Kill(id), MMRESULT(TIMERR_NOERROR));
+    EXPECT_EQ(r->service->Kill(id), MMRESULT(TIMERR_NOCANDO)) << "killed twice, as the reload does";
+    r->current = r->service->Set(1, Restarting, user, TIME_PERIODIC);
+    ++r->restarts;
+  }
+  r->calls = call;  // last: the test moves the clock on only once this call is done
+}
+
+TEST(MultimediaTimer, ACallbackMayEndItsTimerAndSetTheNext) {
+  ManualClock clock;
+  TimerService service(&clock);
+  Restart r;
+  r.service = &service;
+  r.current = service.Set(1, Restarting, DWORD_PTR(&r), TIME_PERIODIC);
+  for (int ms = 1; ms <= 200 && r.restarts < 10; ++ms) {
+    const int before = r.calls;
+    clock.SetMs(service, ms);
+    ASSERT_TRUE(WaitFor([&] { return r.calls > before; })) << ms << " ms";
+  }
+  EXPECT_GE(r.restarts.load(), 10);
+  ASSERT_TRUE(WaitFor([&] { return service.Threads() == 1; })) << service.Threads() << " timer threads";
+  EXPECT_TRUE(service.IsSet(r.current));
+  EXPECT_EQ(service.KillAll(), 1);
+  EXPECT_EQ(service.Threads(), 0);
+}
+
 TEST(MultimediaTimer, KillAllWaitsForEveryTimerAndCallback) {
   ManualClock clock;
   TimerService service(&clock);
