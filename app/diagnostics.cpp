@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "app/state.h"
 #include "app/wndproc.h"
@@ -21,6 +22,9 @@ int WriteLog(const char* fmt, ...) {
   std::snprintf(stamp, sizeof stamp, "%i:  ", int32_t(timeGetTime()) / 100 - dwLogStart);
   if (!bLogEnabled) return 1;
 
+  // The sequencer's restart writes from the timer's thread: one line at a time.
+  static std::mutex csLog;
+  std::lock_guard<std::mutex> hold(csLog);
   // Opened and closed for every line, so that each line is on disk when we return.
   FILE* log = std::fopen("log.txt", "a+");
   if (!log) return 0;

@@ -99,6 +99,11 @@ LRESULT OnCreate(HWND) {
 }
 
 LRESULT AppShutdown(HWND hwnd) {
+  // Every way out passes here: the device is closed with a reset, and no
+  // playback timer outlives the program. Nothing when Quit has stopped it.
+  // An activation that still arrives on the way out only records its flag.
+  MidiManager.bMidiInitialized = 0;
+  MidiManager.StopMusic();
   DestroyCursor(hEditCursor);
   hEditCursor = nullptr;
   KillTimer(hwnd, kTimerId);

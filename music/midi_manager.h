@@ -1,10 +1,23 @@
-// The background music. Provisional: the sequencer and the device arrive with
-// the music work; the manager's calls are made at their places already.
+// The music manager: ties the background music to the life of the program.
+// The song plays while the program is active; losing activation closes the
+// device, and regaining it opens the device again and plays the song from its
+// beginning. Main thread only.
 #pragma once
 
 #include <windows.h>
 
+#include "music/midi_messages.h"
+
 extern const char* const MidiFileNames[];
+
+class MIDI_SONGFILE {
+ public:
+  MIDI_SONGFILE() = default;
+  virtual ~MIDI_SONGFILE();
+
+  char szPath[MAX_PATH]{};          // the music file's full path
+  const char* pszFileName = nullptr;  // from the names table; not owned
+};
 
 class MIDI_MANAGER {
  public:
@@ -15,15 +28,12 @@ class MIDI_MANAGER {
   int InitializedMIDI();
   int ActivateApp(WPARAM active, HWND hwnd);
   int StopMusic();
+  int PlayCurrentSong();
 
+  int32_t iCurrentSong = 0;
+  MIDI_SONGFILE aSongFiles[1];
+  int32_t bActive = 0;
   int32_t bMidiInitialized = 0;
 };
 
-class MIDIMESSAGES {
- public:
-  explicit MIDIMESSAGES(UINT device) : iDevice(device) {}
-  UINT iDevice;
-};
-
 extern MIDI_MANAGER MidiManager;
-extern MIDIMESSAGES MidiMessages;

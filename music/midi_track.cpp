@@ -1,5 +1,7 @@
 #include "music/midi_track.h"
 
+#include "music/midi_messages.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -7,11 +9,9 @@ namespace {
 
 char g_szTrackError[128];
 
-MMRESULT NoDeviceShortMsg(HMIDIOUT, DWORD) { return 2; }  // no device to send to
-
 }  // namespace
 
-MidiShortMsgFn g_pfnMidiOutShortMsg = NoDeviceShortMsg;
+MidiShortMsgFn g_pfnMidiOutShortMsg = SendShortMsg;
 
 int ReadTrackByte(const BYTE** cursor, const BYTE* end) {
   if (*cursor >= end) return -1;

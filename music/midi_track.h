@@ -22,7 +22,7 @@ uint32_t GetTempo(BYTE** cursor);
 // consumed) and returns the track's bEnded flag afterwards.
 int32_t PlayNextEvent(MIDI_FILE* file, int index);
 
-// Where channel messages leave. The output device installs its short-message
-// call here; until then the send fails, as it does with no device open.
+// Where channel messages leave: the output device's send, which fails when no
+// device is open. Tests put a recorder here.
 using MidiShortMsgFn = MMRESULT (*)(HMIDIOUT, DWORD);
 extern MidiShortMsgFn g_pfnMidiOutShortMsg;

@@ -80,6 +80,30 @@ class AudioOutput {
   virtual bool Playing() = 0;  // a sound is still sounding
 };
 
+// One open MIDI output: a device or the built-in synthesizer. Closing it is
+// destroying it. Any thread may send (the sequencer sends from the timer's).
+class MidiPort {
+ public:
+  virtual ~MidiPort() = default;
+  // A packed short message: status in bits 0-7, data bytes in 8-15 and 16-23.
+  virtual void Send(uint32_t message) = 0;
+  // Every note off on every channel (a device also gets its controllers reset).
+  virtual void Reset() = 0;
+};
+
+// The MIDI seam: the external output devices in the system's order, and the
+// built-in synthesizer (id -1).
+class MidiOutput {
+ public:
+  static constexpr int kSynthesizer = -1;
+  virtual ~MidiOutput() = default;
+  virtual int Count() = 0;  // external devices
+  // The device's product name; false when it cannot be read.
+  virtual bool Name(int id, std::string* name) = 0;
+  // Null when the device (or the synthesizer) cannot be opened.
+  virtual std::unique_ptr<MidiPort> Open(int id) = 0;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -119,6 +143,8 @@ class Backend {
   virtual void Beep() = 0;
   // The audio output, or null when there is no audio device.
   virtual AudioOutput* Audio() { return nullptr; }
+  // MIDI output, or null when the backend has none at all.
+  virtual MidiOutput* MidiDevices() { return nullptr; }
 
   // Things the layer wants a test to be able to see (a message box shown, a
   // window created); the real backend ignores them.

@@ -12,6 +12,7 @@
 
 #include "backend/backend.h"
 #include "backend/headless_audio.h"
+#include "backend/headless_midi.h"
 
 namespace hb::backend {
 
@@ -43,6 +44,7 @@ class HeadlessBackend : public Backend {
   void Beep() override;
   void Trace(std::string_view category, std::string_view text) override;
   AudioOutput* Audio() override { return &audio_; }
+  MidiOutput* MidiDevices() override { return &midi_; }
 
   // --- Test side (any thread) ---
   // Input as a person would give it. Keys take a US layout: vk 'A' with
@@ -93,6 +95,7 @@ class HeadlessBackend : public Backend {
   int Beeps() const;
   std::string Title() const;  // as last given to Open or SetTitle
   HeadlessAudio& Sounds() { return audio_; }  // what was played
+  HeadlessMidi& Midi() { return midi_; }  // MIDI devices offered, and what was sent
 
  private:
   void MouseButton(int x, int y, int button, bool down);
@@ -126,6 +129,7 @@ class HeadlessBackend : public Backend {
   void Inject(const InputEvent& ev);
 
   HeadlessAudio audio_;
+  HeadlessMidi midi_;
 };
 
 }  // namespace hb::backend

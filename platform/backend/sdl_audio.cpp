@@ -21,6 +21,8 @@ constexpr int kEffectChannel = 0;
 // same library by the same name, so the handler holds for it too.
 void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 
+}  // namespace
+
 void QuietAlsa() {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   void* alsa = dlopen("libasound.so.2", RTLD_NOW);
@@ -29,8 +31,6 @@ void QuietAlsa() {
   if (setHandler) setHandler(DropAlsaReport);
   // Kept loaded: the handler must outlive every use of the library.
 }
-
-}  // namespace
 
 SdlAudio::~SdlAudio() { Close(); }
 
@@ -65,9 +65,20 @@ AudioOutput* SdlAudio::Output() {
   return open_ ? this : nullptr;
 }
 
+bool SdlAudio::HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user) {
+  if (opener_.joinable()) opener_.join();
+  if (!open_) return false;
+  // The output is opened as 16-bit stereo; a device that insisted on another
+  // format gets no music rather than noise.
+  if (render && (format_ != AUDIO_S16SYS || channels_ != 2)) return false;
+  Mix_HookMusic(render, user);
+  return true;
+}
+
 void SdlAudio::Close() {
   if (opener_.joinable()) opener_.join();
   if (!open_) return;
+  Mix_HookMusic(nullptr, nullptr);
   Mix_HaltChannel(-1);
   if (chunk_) Mix_FreeChunk(chunk_);
   chunk_ = nullptr;

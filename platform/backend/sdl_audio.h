@@ -15,6 +15,10 @@ struct Mix_Chunk;
 
 namespace hb::backend {
 
+// ALSA's reports to standard error (a missing sound card or sequencer) are
+// dropped from now on: without them the program runs on without a word.
+void QuietAlsa();
+
 // The sound in an output format (an SDL_AudioFormat, channels, rate); a loop
 // is converted so that its end still meets its start after resampling.
 bool ConvertSound(const PcmSound& sound, bool loop, uint16_t format, int channels, int rate,
@@ -34,6 +38,12 @@ class SdlAudio final : public AudioOutput {
   AudioOutput* Output();
   // Stops the sound and closes the device; before SDL_Quit.
   void Close();
+
+  // The output's frame rate once open (0 before, or without a device).
+  int Rate() const { return rate_; }
+  // Music rendered into the output under the effects (16-bit stereo at
+  // Rate()); null stops it. False when the output is not open.
+  bool HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user);
 
   void Play(const PcmSound& sound, bool loop) override;
   void Stop() override;

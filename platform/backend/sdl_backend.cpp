@@ -11,6 +11,7 @@
 
 #include "backend/backend.h"
 #include "backend/sdl_audio.h"
+#include "backend/sdl_midi.h"
 #include "backend/sdl_beep.h"
 #include "backend/sdl_cursor.h"
 #include "backend/sdl_display.h"
@@ -87,6 +88,7 @@ class SdlBackend final : public Backend {
     beeper_.Beep();
   }
   AudioOutput* Audio() override { return audio_.Output(); }
+  MidiOutput* MidiDevices() override { return &midi_; }
 
  private:
   bool CreateWindow(int width, int height);
@@ -124,7 +126,11 @@ class SdlBackend final : public Backend {
   SdlCursors cursors_;
   SDL_Cursor* cursor_ = nullptr;
   SdlBeeper beeper_;
+  // As last told to the layer, which takes a program as active from its
+  // start (a person has just launched it) until the desktop says otherwise.
+  bool active_ = true;
   SdlAudio audio_;
+  SdlMidi midi_{&audio_};  // renders into audio_: closed before it
 };
 
 SdlBackend::~SdlBackend() {
@@ -134,6 +140,7 @@ SdlBackend::~SdlBackend() {
     return;
   }
   cursors_.ForgetAllBut(nullptr);
+  midi_.Close();
   audio_.Close();
   if (started_) SDL_Quit();
 }
@@ -330,11 +337,23 @@ bool SdlBackend::Translate(const SDL_Event& e, InputEvent* ev) {
         case SDL_WINDOWEVENT_CLOSE:
           ev->type = EventType::Quit;
           return true;
+        // The program is active while its window has the desktop's focus
+        // and is not minimised. Minimising usually takes the focus too, and
+        // restoring gives it back: each change is told once.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+          const Uint32 flags = SDL_GetWindowFlags(window_);
+          bool active = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                        (e.window.event == SDL_WINDOWEVENT_RESTORED && (flags & SDL_WINDOW_INPUT_FOCUS));
+          if (flags & SDL_WINDOW_MINIMIZED) active = false;
+          if (active == active_) return false;
+          active_ = active;
           ev->type = EventType::Activate;
-          ev->active = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          ev->active = active;
           return true;
+        }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           UpdateScaling();
           ev->type = EventType::Expose;

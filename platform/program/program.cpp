@@ -7,6 +7,7 @@
 #include "backend/headless.h"
 #include "hb_platform.h"
 #include "kernel/resources.h"
+#include "mm/mm_shutdown.h"
 #include "program/program_hooks.h"
 #include "user/come_forward.h"
 #include "user/compositor.h"
@@ -57,6 +58,9 @@ int Run(WinMainProc winMain, ProgramOptions options, std::unique_ptr<backend::Ba
   // Later copies find nobody to bring forward from now on.
   user::StopAnsweringComeForward();
   user::ReleaseMainThread();
+  // Nothing of the program's may run on once it has ended: its timers stop
+  // (waited for), then any MIDI output it left open is silenced and closed.
+  mm::Shutdown();
   b->Close();
   return result;
 }

@@ -10,6 +10,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 source "$here/../support/e2e_common.sh"
 e2e_workdir sound
+# The effects alone: the background music would be heard on the way too.
+rm -f hueberry.mid
 open_virtual_display || fail "the virtual display did not start"
 
 # Whether the `count` bytes of audio.raw from byte `from` on are all silence.

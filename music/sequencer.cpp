@@ -1,0 +1,149 @@
+// The sequencer: plays the live song from a periodic multimedia timer and
+// starts it again at its end.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "app/diagnostics.h"
+#include "music/midi_messages.h"
+#include "music/midi_track.h"
+
+namespace {
+
+std::mutex csLoad;  // one load, close or path rewrite at a time
+std::mutex csPlay;  // the song's state: the timer's pass, its replacement and release
+
+// A song repeats only when playing it took time: one without tracks, without
+// a division or tempo, or whose tracks all end at tick 0 would otherwise be
+// read again at every period.
+bool SongRepeats(const MIDI_FILE* file) {
+  if (file->nTracks <= 0 || file->nDivision <= 0 || file->dwTempo <= 0) return false;
+  int32_t length = 0;
+  for (int i = 0; i < file->nTracks; ++i) length = std::max(length, file->pTracks[i].lTotalTicks);
+  return length > 0;
+}
+
+// Reads `path` into a fresh record, then, with the song lock, puts it in
+// place of the live song and starts its timer. The caller holds the load lock.
+void LoadLocked(MIDIMESSAGES* self, const char* path, bool holdingSong) {
+  MIDI_FILE fresh{};
+  fresh.hWnd = self->objFile.hWnd;
+  fresh.hMidiOut = self->objFile.hMidiOut;
+  const char* read = path ? path : self->pszMidiPath;
+  const char* problem = read ? ReadMidiFile(read, &fresh) : "No song has been loaded.";
+  if (problem) {
+    char report[320];
+    std::snprintf(report, sizeof report, "LoadMidiFile reports: %s\n", problem);
+    WriteLog("%.*s", int(std::strlen(report)) - 1, report);
+    return;
+  }
+  if (path) self->pszMidiPath = path;
+
+  std::unique_lock<std::mutex> song(csPlay, std::defer_lock);
+  if (!holdingSong) song.lock();
+  MIDI_FILE* file = &self->objFile;
+  StopPlayback(file);
+  FreeMidiFile(file);
+  // The device may have been opened while the file was read.
+  fresh.hMidiOut = file->hMidiOut;
+  fresh.hWnd = file->hWnd;
+  *file = fresh;
+
+  TIMECAPS caps{};
+  timeGetDevCaps(&caps, sizeof caps);
+  file->uTimerPeriod = std::max<UINT>(caps.wPeriodMin, 1);
+  RewindMidiFile(file);
+  timeBeginPeriod(file->uTimerPeriod);
+  file->bTimerActive = 1;
+  file->uTimerId = timeSetEvent(file->uTimerPeriod, 0, MidiTimerProc, reinterpret_cast<DWORD_PTR>(self),
+                                TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+}
+
+}  // namespace
+
+std::unique_lock<std::mutex> HoldLoads() { return std::unique_lock<std::mutex>(csLoad); }
+std::unique_lock<std::mutex> HoldSong() { return std::unique_lock<std::mutex>(csPlay); }
+
+void MIDIMESSAGES::LoadMidiFile(const char* path) {
+  std::lock_guard<std::mutex> load(csLoad);
+  LoadLocked(this, path, false);
+}
+
+void StopPlayback(MIDI_FILE* file) {
+  if (!file->bTimerActive) return;
+  // A timer that its own callback has already killed is not killed again:
+  // its identifier may by now belong to another timer.
+  if (file->uTimerId) timeKillEvent(file->uTimerId);
+  file->uTimerId = 0;
+  timeEndPeriod(file->uTimerPeriod);
+  midiOutReset(file->hMidiOut);
+  Sleep(10);
+  file->bTimerActive = 0;
+}
+
+void RewindMidiFile(MIDI_FILE* file) {
+  file->dwTempo = 500000;
+  for (int i = 0; i < file->nTracks; ++i) {
+    MIDI_TRACK& track = file->pTracks[i];
+    track.pCursor = track.pData;
+    track.bDeltaLoaded = 0;
+    track.bEnded = 0;
+    track.fCountdown = 0;
+  }
+}
+
+double TicksPerPeriod(const MIDI_FILE* file) {
+  return 1000.0 * double(file->uTimerPeriod) * double(file->nDivision) / double(file->dwTempo);
+}
+
+int PlayPeriod(MIDI_FILE* file) {
+  int live = 0;
+  for (int i = 0; i < file->nTracks; ++i) {
+    MIDI_TRACK& track = file->pTracks[i];
+    if (track.bEnded) continue;
+    ++live;
+    if (!track.bDeltaLoaded) {
+      track.fCountdown = float(GetVarLen(&track.pCursor));
+      track.bDeltaLoaded = 1;
+    } else {
+      track.fCountdown = float(double(track.fCountdown) - TicksPerPeriod(file));
+    }
+    while (track.fCountdown <= 0) {
+      if (PlayNextEvent(file, i)) {
+        --live;
+        break;
+      }
+      track.fCountdown = float(double(track.fCountdown) + double(GetVarLen(&track.pCursor)));
+    }
+  }
+  return live;
+}
+
+void CALLBACK MidiTimerProc(UINT uTimerId, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  auto* self = reinterpret_cast<MIDIMESSAGES*>(user);
+  // The main thread holds the song while it replaces, stops or closes it, and
+  // may be waiting for this callback to return: this period is let go.
+  std::unique_lock<std::mutex> song(csPlay, std::try_to_lock);
+  if (!song.owns_lock()) return;
+  MIDI_FILE* file = &self->objFile;
+  // A period of a timer already stopped, that began before it was killed.
+  if (!file->bTimerActive || file->uTimerId != uTimerId) return;
+
+  const int live = PlayPeriod(file);
+  // Without a division no time ever passes: what was due at the start has played.
+  if (live > 0 && file->nDivision > 0) return;
+
+  if (!SongRepeats(file)) {
+    timeKillEvent(uTimerId);
+    file->uTimerId = 0;
+    return;
+  }
+  // A load or close under way on the main thread takes the song's place; if
+  // it fails, the next period tries the restart again.
+  std::unique_lock<std::mutex> load(csLoad, std::try_to_lock);
+  if (!load.owns_lock()) return;
+  timeKillEvent(uTimerId);
+  file->uTimerId = 0;
+  LoadLocked(self, nullptr, true);
+}

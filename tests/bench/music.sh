@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The music's cost while the song plays, beside FluidSynth's own player on the
+# same SoundFont and song, in one run:
+#   1. the sequencer alone on the multimedia timer (no synthesizer): how late
+#      each event goes out after its due time, and its CPU per second of music;
+#   2. the whole program on the page screen under a virtual display, audio to
+#      SDL's disk driver: CPU per second of music, by thread, and resident memory;
+#   3. `fluidsynth -a sdl2 -i SOUNDFONT SONG` under the same audio driver.
+#
+# usage: tests/bench/music.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-build}" && pwd)"
+secs="${2:-10}"
+song="$build/data/hueberry.mid"
+soundfont=""
+for f in /usr/share/sounds/sf3/default-GM.sf3 /usr/share/sounds/sf2/default-GM.sf2 \
+         /usr/share/sounds/sf2/TimGM6mb.sf2; do
+  [[ -e "$f" ]] && { soundfont="$f"; break; }
+done
+
+source "$here/../support/virtual_display.sh"
+xvfb="" pid="" work="$(mktemp -d /tmp/hueberry-music-bench.XXXXXX)"
+trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+tck=$(getconf CLK_TCK)
+
+# CPU ticks (user + system) of a process or thread from its stat line.
+ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "$1/stat" 2>/dev/null || echo 0; }
+# Measures `pid` over `secs` seconds: the whole process, then each thread by name.
+measure() {
+  local name="$1" t
+  local total0; total0=$(ticks "/proc/$pid")
+  declare -A t0
+  for t in /proc/"$pid"/task/*; do t0[$t]=$(ticks "$t"); done
+  sleep "$secs"
+  local total1; total1=$(ticks "/proc/$pid")
+  awk -v n="$name" -v d=$(( total1 - total0 )) -v s="$secs" -v hz="$tck" \
+    'BEGIN { printf "%s: CPU %.1f ms per second of music (%.2f%% of a core)\n", n, d * 1000 / hz / s, d * 100 / hz / s }'
+  # Each thread that ran: the timer's threads and the main thread carry the
+  # program's name, SDL's audio thread (where the synthesizer renders) its own.
+  for t in /proc/"$pid"/task/*; do
+    local c d; c=$(cat "$t/comm" 2>/dev/null) || continue
+    d=$(( $(ticks "$t") - ${t0[$t]:-0} ))
+    (( d > 0 )) || continue
+    awk -v c="$c" -v id="${t##*/}" -v d="$d" -v s="$secs" -v hz="$tck" \
+      'BEGIN { printf "    thread %-7s %-14s %6.1f ms/s\n", id, c, d * 1000 / hz / s }'
+  done
+  grep -E '^(VmRSS|VmHWM)' "/proc/$pid/status" | awk -v n="$name" '{ printf "%s: %s %.1f MB\n", n, $1, $2 / 1024 }'
+}
+
+echo "== song $song, SoundFont ${soundfont:-none}, ${secs} s"
+echo "== 1. the sequencer alone"
+"$build/tests/bench/bench_music_timing" "$song" "$secs"
+
+open_virtual_display
+cp "$build"/data/* "$work/"
+cd "$work"
+echo "== 2. the program on the page screen"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$build/hueberry" 2>/dev/null &
+pid=$!
+wait_for_window || { echo "no Hueberry window"; exit 1; }
+xdotool key Return
+sleep 2  # the SoundFont in, the page screen up
+measure hueberry
+kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+
+if command -v fluidsynth >/dev/null && [[ -n "$soundfont" ]]; then
+  echo "== 3. FluidSynth's own player"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null fluidsynth -q -a sdl2 -i "$soundfont" "$song" >/dev/null 2>&1 &
+  pid=$!
+  sleep 2
+  measure fluidsynth
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+fi

@@ -1,0 +1,161 @@
+// The sequencer on the real multimedia timer, without a synthesizer: how far
+// after its due time each event of a song goes out, and what the sequencer's
+// thread costs per second of music. Due times are worked out here from the
+// song's ticks and tempo map, apart from the player, to the microsecond.
+//
+// usage: bench_music_timing SONG [SECONDS]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "music/midi_messages.h"
+#include "music/midi_track.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::mutex g_mutex;
+std::vector<std::pair<DWORD, Clock::time_point>> g_sent;
+
+MMRESULT Record(HMIDIOUT, DWORD message) {
+  const auto now = Clock::now();
+  std::lock_guard<std::mutex> hold(g_mutex);
+  g_sent.emplace_back(message, now);
+  return MMSYSERR_NOERROR;
+}
+
+uint32_t VarLen(const BYTE*& p) {
+  uint32_t v = 0;
+  BYTE b;
+  do {
+    b = *p++;
+    v = (v << 7) | (b & 0x7F);
+  } while (b & 0x80);
+  return v;
+}
+
+struct Due {
+  int64_t tick;
+  int track;
+  DWORD message;
+};
+
+// Every channel message of the song with its tick, and the tempo map.
+void Walk(const MIDI_FILE& file, std::vector<Due>* events, std::map<int64_t, uint32_t>* tempi) {
+  for (int t = 0; t < file.nTracks; ++t) {
+    const BYTE* p = file.pTracks[t].pData;
+    const BYTE* end = p + file.pTracks[t].dwLength;
+    int64_t tick = 0;
+    BYTE status = 0;
+    while (p < end) {
+      tick += VarLen(p);
+      BYTE b = *p++;
+      if (b == 0xFF) {
+        const BYTE type = *p++;
+        const uint32_t len = VarLen(p);
+        if (type == 0x2F) break;
+        if (type == 0x51) (*tempi)[tick] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        p += len;
+      } else if (b >= 0xF0) {
+        p += VarLen(p);
+      } else {
+        BYTE d1 = b;
+        if (b & 0x80) {
+          status = b;
+          d1 = *p++;
+        }
+        BYTE d2 = 0;
+        if ((status & 0xF0) != 0xC0 && (status & 0xF0) != 0xD0) d2 = *p++;
+        events->push_back({tick, t, DWORD(status) | DWORD(d1) << 8 | DWORD(d2) << 16});
+      }
+    }
+  }
+  // The player's order: by period, then track by track.
+  std::stable_sort(events->begin(), events->end(), [](const Due& a, const Due& b) { return a.tick < b.tick; });
+}
+
+double TickToUs(int64_t tick, int division, const std::map<int64_t, uint32_t>& tempi) {
+  double us = 0;
+  int64_t at = 0;
+  uint32_t tempo = 500000;
+  for (const auto& [t, v] : tempi) {
+    if (t >= tick) break;
+    us += double(t - at) * tempo / division;
+    at = t;
+    tempo = v;
+  }
+  return us + double(tick - at) * tempo / division;
+}
+
+double CpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s SONG [SECONDS]\n", argv[0]);
+    return 2;
+  }
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
+  MIDI_FILE song{};
+  if (const char* problem = ReadMidiFile(argv[1], &song)) {
+    std::fprintf(stderr, "%s\n", problem);
+    return 1;
+  }
+  std::vector<Due> due;
+  std::map<int64_t, uint32_t> tempi;
+  Walk(song, &due, &tempi);
+
+  g_pfnMidiOutShortMsg = Record;
+  MIDIMESSAGES seq(0);
+  const double cpu0 = CpuMs();
+  seq.LoadMidiFile(argv[1]);
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double cpu = CpuMs() - cpu0;
+  seq.CloseDevice();
+
+  // Lateness of each event after the moment it is due: its tick's time after
+  // the first period (1 ms after the timer is set), which plays tick 0.
+  std::vector<double> late;
+  std::lock_guard<std::mutex> hold(g_mutex);
+  size_t matched = 0, wrong = 0;
+  for (size_t i = 0; i < g_sent.size() && i < due.size(); ++i) {
+    const double dueUs = 1000.0 * seq.objFile.uTimerPeriod + TickToUs(due[i].tick, song.nDivision, tempi);
+    if (dueUs > seconds * 1e6) break;
+    if (g_sent[i].first != due[i].message) ++wrong;
+    const double sentUs = std::chrono::duration<double, std::micro>(g_sent[i].second - start).count();
+    late.push_back((sentUs - dueUs) / 1000.0);
+    ++matched;
+  }
+  std::sort(late.begin(), late.end());
+  auto at = [&](double q) { return late.empty() ? 0.0 : late[size_t(q * double(late.size() - 1))]; };
+  std::printf("sequencer: %zu events in %.1f s of music, %zu out of file order\n", matched, seconds, wrong);
+  std::printf("sequencer: send time after due time, ms: min %.3f  median %.3f  p99 %.3f  max %.3f  (period %u ms)\n",
+              at(0), at(0.5), at(0.99), at(1), seq.objFile.uTimerPeriod ? seq.objFile.uTimerPeriod : 1u);
+  std::printf("sequencer: CPU %.2f ms per second of music (%.2f%% of a core)\n", cpu / seconds, cpu / seconds / 10);
+
+  // The same timer with nothing to do: what the periods themselves cost.
+  const double idle0 = CpuMs();
+  timeBeginPeriod(1);
+  const UINT timer = timeSetEvent(1, 0, [](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}, 0, TIME_PERIODIC);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  timeKillEvent(timer);
+  timeEndPeriod(1);
+  const double idle = CpuMs() - idle0;
+  std::printf("empty 1 ms timer: CPU %.2f ms per second (%.2f%% of a core)\n", idle / seconds, idle / seconds / 10);
+  FreeMidiFile(&song);
+  return 0;
+}
