@@ -126,8 +126,9 @@ xdotool windowminimize --sync "$win"
 until_true 10000 bash -c "xwininfo -id $win | grep -q IsUnMapped" || fail "the window did not minimise"
 watch_begin
 second_start "minimised"
-shot forward-from-minimised
-page_shown forward-from-minimised || fail "the restored window does not show the page"
+# Coming back active reopens the music device before the page repaints.
+shoot_until forward-from-minimised page_shown forward-from-minimised ||
+  fail "the restored window does not show the page"
 
 # 3. In the middle of a fill: it goes on, and a click given after the second
 #    start changes nothing.

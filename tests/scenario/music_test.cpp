@@ -77,7 +77,9 @@ class Music : public ::testing::Test {
       const auto& e = events[from + 2 + size_t(ch)];
       EXPECT_EQ(e.kind, Kind::Short) << Describe(e);
       EXPECT_EQ(e.message, 0xC0u | unsigned(ch)) << Describe(e);
-      if (ch > 0) EXPECT_GE(e.time - events[from + 1 + size_t(ch)].time, 10u) << "channel " << ch;
+      if (ch > 0) {
+        EXPECT_GE(e.time - events[from + 1 + size_t(ch)].time, 10u) << "channel " << ch;
+      }
     }
   }
   ProgramRun run_;
@@ -223,6 +225,8 @@ TEST_P(MusicEnding, ClosesTheDeviceWithAReset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, MusicEnding, ::testing::Values(Ending::DesktopClose, Ending::Sigterm),
-                         [](const auto& info) { return info.param == Ending::Sigterm ? "Sigterm" : "DesktopClose"; });
+                         [](const ::testing::TestParamInfo<Ending>& param) {
+                           return param.param == Ending::Sigterm ? "Sigterm" : "DesktopClose";
+                         });
 
 }  // namespace

@@ -42,7 +42,9 @@ TEST(SdlMidi, DevicesAreTheSequencersPortsOrNoneWithoutOne) {
   SdlMidi midi(nullptr);
   const int count = midi.Count();
   EXPECT_EQ(count, int(hb::backend::ListMidiPorts().size()));
-  if (access("/dev/snd/seq", F_OK) != 0) EXPECT_EQ(count, 0) << "no sequencer, no devices";
+  if (access("/dev/snd/seq", F_OK) != 0) {
+    EXPECT_EQ(count, 0) << "no sequencer, no devices";
+  }
   std::string name;
   EXPECT_FALSE(midi.Name(count, &name));
   EXPECT_EQ(midi.Open(count), nullptr);

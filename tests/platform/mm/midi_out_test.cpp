@@ -120,7 +120,9 @@ TEST_F(MidiOut, EverythingSentIsRecordedWithItsPortAndTime) {
     EXPECT_EQ(events[i].message, want[i].message);
     EXPECT_LE(before, events[i].time);
     EXPECT_LE(events[i].time, after);
-    if (i) EXPECT_LE(events[i - 1].time, events[i].time);
+    if (i) {
+      EXPECT_LE(events[i - 1].time, events[i].time);
+    }
   }
   EXPECT_EQ(Midi().Messages(), (std::vector<uint32_t>{0x7F3C90, 0x0005C3}));
   EXPECT_EQ(Midi().OpenPorts(), 1);
