@@ -8,3 +8,4 @@
 #include "win_user.h"
 #include "win_controls.h"
 #include "win_mm.h"
+#include "win_print.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend/headless.h"
+#include "print/recording_spooler.h"
 
 namespace scenario {
 
@@ -41,6 +42,9 @@ class ProgramRun {
   bool WaitIdle(int timeoutMs = 20000);
 
   hb::backend::HeadlessBackend& ui() { return *ui_; }
+  // The print jobs the program sent, and the destinations it is offered
+  // (one default "Recorder", US letter at 300 dpi, unless the test sets others).
+  hb::print::RecordingSpooler& Prints() { return hb::print::HeadlessRecorder(); }
   const std::filesystem::path& dir() const { return dir_; }
 
   // Starts the program and takes it through the intro to the page screen.
