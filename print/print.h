@@ -35,9 +35,9 @@ void TurnPage();
 // line black.
 void CopyTurnedWithMargin();
 
-// Runs one print job for the page on the screen. 1 when the printer refused
-// the document or the page, or could not finish them; 0 otherwise (also when
-// the dialog was cancelled).
+// Runs one print job for the page on the screen. 0 when the page was sent;
+// 1 when the dialog gave no printer, or the printer refused the document or
+// the page or could not finish them (the job is then cancelled).
 int PrintPage(HWND hwnd);
 // The print dialog; the chosen printer's device context, or null.
 HDC GetPrinterDC(HWND owner);
