@@ -37,6 +37,11 @@ DeviceContext* NewDC(DeviceContext::Kind kind) {
 }
 
 void FreeDC(DeviceContext* dc) {
+  if (dc->onDelete) {
+    std::function<void(HDC)> hook = std::move(dc->onDelete);
+    dc->onDelete = nullptr;
+    hook(reinterpret_cast<HDC>(static_cast<GdiObject*>(dc)));
+  }
   ReleaseState(dc->s);
   for (const DcState& st : dc->saved) ReleaseState(st);
   DestroyObject(dc);
@@ -114,6 +119,11 @@ HDC CreateRasterDC(Surface* surface, int dpiX, int dpiY, int physicalWidth, int 
   dc->caps.offsetY = offsetY;
   UpdateClip(*dc);
   return reinterpret_cast<HDC>(static_cast<GdiObject*>(dc));
+}
+
+void SetRasterDCDeleteHook(HDC hdc, std::function<void(HDC)> hook) {
+  DeviceContext* dc = LookupDC(hdc);
+  if (dc && dc->kind == DeviceContext::Kind::Raster) dc->onDelete = std::move(hook);
 }
 
 }  // namespace hb::gdi

@@ -39,6 +39,7 @@ struct DeviceContext : GdiObject {
   POINT origin{};              // device (0, 0) on the surface
   std::vector<RECT> baseClip;  // window DCs: what the window manager allows, surface coordinates
   DeviceCaps caps;
+  std::function<void(HDC)> onDelete;  // raster DCs: what their owner does as they go
   DcState s;
   std::vector<DcState> saved;
   std::vector<RECT> clip;  // the effective clip in surface coordinates, kept by UpdateClip

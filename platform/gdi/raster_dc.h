@@ -2,6 +2,8 @@
 // a printer's page raster is drawn through.
 #pragma once
 
+#include <functional>
+
 #include "gdi/surface.h"
 #include "windows.h"
 
@@ -22,5 +24,9 @@ struct DeviceCaps {
 // the DC; DeleteDC frees the DC only.
 HDC CreateRasterDC(Surface* surface, int dpiX, int dpiY, int physicalWidth = 0,
                    int physicalHeight = 0, int offsetX = 0, int offsetY = 0);
+
+// Called once when DeleteDC frees the raster DC `hdc` (before it goes), so
+// that whatever owns its surface can end its work and free the surface.
+void SetRasterDCDeleteHook(HDC hdc, std::function<void(HDC)> hook);
 
 }  // namespace hb::gdi

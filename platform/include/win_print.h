@@ -144,6 +144,7 @@ DWORD WINAPI CommDlgExtendedError(void);
 #define PDERR_NODEVICES 0x1007
 #define PDERR_NODEFAULTPRN 0x1008
 #define PDERR_CREATEICFAILURE 0x100A
+#define PDERR_PRINTERNOTFOUND 0x100B
 
 // ---- The print job ------------------------------------------------------------------------------
 
