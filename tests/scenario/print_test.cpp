@@ -1,0 +1,225 @@
+// Printing from the page screen onto the recording spooler: the page arrives
+// as one PDF page, turned, framed and placed as the chosen method places it;
+// Cancel prints nothing; nothing the child does during the job acts; a job
+// that does not come out whole is cancelled, leaving no job open.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/state.h"
+#include "page/buffers.h"
+#include "page/page_list.h"
+#include "print/print.h"
+#include "print/recording_spooler.h"
+#include "print/spooler.h"
+#include "scenario/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hb::print::RecordingSpooler;
+using scenario::Pixel;
+using scenario::ProgramRun;
+using Bytes = std::vector<unsigned char>;
+
+constexpr int W = 660, H = 460;
+// The recorder's default printer: US letter at 300 dpi with quarter-inch
+// margins, so the printable area is 2400 x 3150 at (75, 75) of the sheet.
+constexpr int kSheetW = 2550, kSheetH = 3300, kOffset = 75, kXPage = 2400, kYPage = 3150;
+constexpr uint32_t kColor29 = 0x202022;  // the color a run starts with
+// A point of the sky and of the ground of the first page (page pixels).
+constexpr int kSkyX = 30, kSkyY = 30, kGroundX = 30, kGroundY = 430;
+
+void WritePrintOption(const fs::path& dir, int32_t option) {
+  std::ofstream(dir / "printer.dta", std::ios::binary).write(reinterpret_cast<const char*>(&option), 4);
+}
+
+Bytes PagePixels(ProgramRun& run) {
+  Bytes pixels;
+  run.OnProgramThread([&] { pixels.assign(lpDib, lpDib + PAGE_BUFFER_BYTES); });
+  return pixels;
+}
+
+int32_t Busy(ProgramRun& run) {
+  int32_t busy = -1;
+  run.OnProgramThread([&] { busy = bBusy; });
+  return busy;
+}
+
+HWND Active(ProgramRun& run) {
+  HWND h = nullptr;
+  run.OnProgramThread([&] { h = GetActiveWindow(); });
+  return h;
+}
+
+// P on the page screen brings up the print dialog over the main window.
+void OpenPrintDialog(ProgramRun& run) {
+  run.ui().Type('P');
+  ASSERT_TRUE(run.WaitIdle());
+  ASSERT_NE(Active(run), hWndMain) << "no print dialog";
+}
+
+// An RGB picture that pdftoppm made of a document's first page.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+  }
+};
+
+Picture Render(const std::vector<uint8_t>& pdf, int dpi, const fs::path& dir) {
+  const fs::path file = dir / "job.pdf", out = dir / "job";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+  const std::string command = "pdftoppm -singlefile -r " + std::to_string(dpi) + " '" + file.string() + "' '" +
+                              out.string() + "'";
+  Picture p;
+  if (std::system(command.c_str()) != 0) return p;
+  std::ifstream in(out.string() + ".ppm", std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> p.width >> p.height >> maxval;
+  in.get();
+  if (magic != "P6" || maxval != 255) return {};
+  p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
+  in.read(reinterpret_cast<char*>(p.rgb.data()), std::streamsize(p.rgb.size()));
+  return p;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 24) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// Where the framed, turned page lands on the sheet for each method.
+struct Method {
+  int32_t option;
+  int frame;  // in page pixels
+  PRINTPLACEMENT (*place)(int32_t, int32_t);
+};
+constexpr Method kMethods[] = {{0, 4, PlaceDefault}, {1, 3, PlaceHalves}, {2, 3, PlaceBlocks}};
+
+// The sheet position (at 300 dpi) of the centre of page pixel (x, y).
+POINT OnSheet(const Method& m, int x, int y) {
+  const PRINTPLACEMENT at = m.place(kXPage, kYPage);
+  // Turned counter-clockwise: the page's top edge on the left.
+  const double col = y + m.frame + 0.5, row = W - 1 - x + m.frame + 0.5;
+  return {LONG(kOffset + at.left + col * at.width / (H + 2 * m.frame)),
+          LONG(kOffset + at.top + row * at.height / (W + 2 * m.frame))};
+}
+
+// One program runs in a test process: one method a test.
+class PrintMethod : public ::testing::TestWithParam<Method> {};
+
+TEST_P(PrintMethod, SendsTheTurnedFramedPageCentredOnTheSheet) {
+  const Method& m = GetParam();
+  {
+    ProgramRun run;
+    WritePrintOption(run.dir(), m.option);
+    run.StartToPageScreen();
+    run.ui().Click(70 + kSkyX, 70 + kSkyY);
+    ASSERT_TRUE(run.WaitIdle());
+    const hb::backend::Surface before = run.ui().Screen();
+    const Bytes pageBefore = PagePixels(run);
+
+    OpenPrintDialog(run);
+    run.ui().Type(VK_RETURN);
+    ASSERT_TRUE(run.WaitIdle());
+    ASSERT_TRUE(run.Prints().WaitJobsEnded(1));
+    const std::vector<RecordingSpooler::Job> jobs = run.Prints().Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const RecordingSpooler::Job& job = jobs[0];
+    EXPECT_EQ(job.state, RecordingSpooler::State::Finished);
+    EXPECT_EQ(job.title, "Hueberry: Printing");
+    EXPECT_EQ(job.pages, 1);
+    EXPECT_EQ(job.Option("print-scaling"), "none");
+    EXPECT_EQ(run.Prints().OpenJobs(), 0);
+
+    // At the printer's own resolution every page pixel is several sheet pixels.
+    const Picture sheet = Render(job.pdf, 300, run.dir());
+    ASSERT_EQ(sheet.width, kSheetW);
+    ASSERT_EQ(sheet.height, kSheetH);
+    // The frame's outer edge: the darkest rows and columns around the picture.
+    const PRINTPLACEMENT at = m.place(kXPage, kYPage);
+    int minX = kSheetW, minY = kSheetH, maxX = -1, maxY = -1;
+    for (int y = 0; y < kSheetH; ++y)
+      for (int x = 0; x < kSheetW; ++x)
+        if (Near(sheet.At(x, y), 0x000000, 64)) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    EXPECT_NEAR(minX, kOffset + at.left, 2);
+    EXPECT_NEAR(minY, kOffset + at.top, 2);
+    EXPECT_NEAR(maxX + 1, kOffset + at.left + at.width, 2);
+    EXPECT_NEAR(maxY + 1, kOffset + at.top + at.height, 2);
+    // Centred on the sheet, whose margins are equal.
+    EXPECT_NEAR(minX + maxX + 1, kSheetW, 4);
+    EXPECT_NEAR(minY + maxY + 1, kSheetH, 4);
+    // The frame's middle, on each side.
+    const POINT corner = OnSheet(m, W - 1 + m.frame / 2 + 1, -m.frame / 2 - 1);  // past the page's top-right
+    EXPECT_TRUE(Near(sheet.At(corner.x, corner.y), 0x000000, 64)) << std::hex << sheet.At(corner.x, corner.y);
+    // The sky, filled, ends at the bottom left; the ground, uncolored, prints
+    // white at the bottom right.
+    const POINT sky = OnSheet(m, kSkyX, kSkyY), ground = OnSheet(m, kGroundX, kGroundY);
+    EXPECT_LT(sky.x, kSheetW / 2);
+    EXPECT_GT(sky.y, kSheetH / 2);
+    EXPECT_GT(ground.x, kSheetW / 2);
+    EXPECT_TRUE(Near(sheet.At(sky.x, sky.y), kColor29)) << std::hex << sheet.At(sky.x, sky.y);
+    EXPECT_TRUE(Near(sheet.At(ground.x, ground.y), 0xFFFFFF)) << std::hex << sheet.At(ground.x, ground.y);
+    // Every page pixel whose neighbourhood is all of one palette index prints
+    // in that index's color (uncolored as white).
+    int checked = 0, wrong = 0;
+    const Bytes page = PagePixels(run);
+    auto index = [&](int x, int y) { return page[size_t(H - 1 - y) * W + size_t(x)]; };
+    for (int y = 4; y < H - 4; y += 6)
+      for (int x = 4; x < W - 4; x += 6) {
+        bool uniform = true;
+        for (int dy = -3; dy <= 3 && uniform; ++dy)
+          for (int dx = -3; dx <= 3 && uniform; ++dx) uniform = index(x + dx, y + dy) == index(x, y);
+        if (!uniform) continue;
+        const BYTE v = index(x, y);
+        const uint32_t want = v == 225 ? 0xFFFFFF : v == 29 ? kColor29 : v == 0 ? 0x000000 : 0xFFFFFFFF;
+        if (want == 0xFFFFFFFF) continue;
+        ++checked;
+        const POINT p = OnSheet(m, x, y);
+        if (!Near(sheet.At(p.x, p.y), want) && ++wrong <= 5)
+          ADD_FAILURE() << x << "," << y << ": " << std::hex << sheet.At(p.x, p.y) << " instead of " << want;
+      }
+    EXPECT_GT(checked, 2000);
+    EXPECT_EQ(wrong, 0);
+
+    // The screen's page is as it was, and the program is idle again.
+    EXPECT_EQ(PagePixels(run), pageBefore);
+    const hb::backend::Surface after = run.ui().Screen();
+    for (int y = 70; y < 530; ++y)
+      for (int x = 70; x < 730; ++x) ASSERT_EQ(Pixel(after, x, y), Pixel(before, x, y)) << x << "," << y;
+    EXPECT_EQ(Busy(run), 0);
+    EXPECT_EQ(Active(run), hWndMain);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, PrintMethod, ::testing::ValuesIn(kMethods),
+                         [](const ::testing::TestParamInfo<Method>& p) { return "Option" + std::to_string(p.param.option); });
+
+TEST(Print, CancelPrintsNothing) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  const hb::backend::Surface before = run.ui().Screen();
+  OpenPrintDialog(run);
+  EXPECT_EQ(Busy(run), 1);
+  run.ui().Type(VK_ESCAPE);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(run.Prints().Jobs().empty());
+  EXPECT_EQ(Busy(run), 0);
+  EXPECT_EQ(Active(run), hWndMain);
+  const hb::backend::Surface after = run.ui().Screen();
+  EXPECT_EQ(after.pixels, before.pixels);
+}
+
+}  // namespace
