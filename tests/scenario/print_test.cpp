@@ -222,4 +222,190 @@ TEST(Print, CancelPrintsNothing) {
   EXPECT_EQ(after.pixels, before.pixels);
 }
 
+TEST(Print, WithNoPrinterSetUpTheDialogSaysSoAndNothingElseHappens) {
+  ProgramRun run;
+  run.Prints().SetDestinations({});
+  run.StartToPageScreen();
+  const hb::backend::Surface before = run.ui().Screen();
+  run.ui().Type('P');
+  EXPECT_NE(run.AnswerMessageBox().find("No printer is set up."), std::string::npos);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(run.Prints().Jobs().empty());
+  EXPECT_EQ(Busy(run), 0);
+  EXPECT_EQ(Active(run), hWndMain);
+  EXPECT_EQ(run.ui().Screen().pixels, before.pixels);
+}
+
+// A job whose page or document does not come out whole is cancelled in the
+// spooler, and the job says it failed.
+class PrintFailure : public ::testing::TestWithParam<RecordingSpooler::Failure> {};
+
+TEST_P(PrintFailure, IsCancelledAndReported) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  run.Prints().SetFailure(GetParam());
+  auto result = std::make_shared<std::atomic<int>>(-1);
+  // Returns with the dialog up, waiting for its answer.
+  run.OnProgramThread([result] { result->store(PrintPage(hWndMain)); });
+  ASSERT_NE(Active(run), hWndMain) << "no print dialog";
+  run.ui().Type(VK_RETURN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_EQ(result->load(), 1);
+  EXPECT_EQ(run.Prints().OpenJobs(), 0);
+  for (const RecordingSpooler::Job& job : run.Prints().Jobs()) EXPECT_EQ(job.state, RecordingSpooler::State::Cancelled);
+  if (GetParam() != RecordingSpooler::Failure::Create) {
+    EXPECT_EQ(run.Prints().Jobs().size(), 1u);
+  }
+  EXPECT_EQ(Busy(run), 0);
+  EXPECT_EQ(Active(run), hWndMain);
+}
+
+std::string FailureName(const ::testing::TestParamInfo<RecordingSpooler::Failure>& info) {
+  static const char* const kNames[] = {"None", "Create", "Page", "Send", "Finish"};
+  return kNames[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PrintFailure,
+                         ::testing::Values(RecordingSpooler::Failure::Create, RecordingSpooler::Failure::Page,
+                                           RecordingSpooler::Failure::Send, RecordingSpooler::Failure::Finish),
+                         FailureName);
+
+TEST(Print, ASuccessfulJobReportsNoFailure) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  auto result = std::make_shared<std::atomic<int>>(-1);
+  run.OnProgramThread([result] { result->store(PrintPage(hWndMain)); });
+  run.ui().Type(VK_RETURN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_EQ(result->load(), 0);
+  ASSERT_EQ(run.Prints().Jobs().size(), 1u);
+  EXPECT_EQ(run.Prints().Jobs()[0].state, RecordingSpooler::State::Finished);
+}
+
+// The recorder, with something done on the program's thread as the job is
+// sent: what a child or the system does while the printer works. The abort
+// procedure is given its chances to see it before the document goes; with
+// `alsoAtTheEnd`, it is done again once the last chunk has gone, for the job
+// to find when it ends.
+class SpoolerWithAction final : public hb::print::Spooler {
+ public:
+  explicit SpoolerWithAction(std::function<void()> action, bool alsoAtTheEnd = false)
+      : action_(std::move(action)), alsoAtTheEnd_(alsoAtTheEnd) {
+    hb::print::SetSpooler(this);
+  }
+  ~SpoolerWithAction() override { hb::print::SetSpooler(nullptr); }
+
+  std::vector<hb::print::Destination> Destinations() override { return inner_.Destinations(); }
+  bool Media(const std::string& destination, hb::print::MediaInfo* out) override {
+    return inner_.Media(destination, out);
+  }
+  std::unique_ptr<hb::print::SpoolJob> CreateJob(const std::string& destination, const std::string& title,
+                                                 const hb::print::JobOptions& options) override {
+    auto job = inner_.CreateJob(destination, title, options);
+    return job ? std::make_unique<Job>(std::move(job), action_, alsoAtTheEnd_) : nullptr;
+  }
+  RecordingSpooler& Recorded() { return inner_; }
+
+ private:
+  class Job final : public hb::print::SpoolJob {
+   public:
+    Job(std::unique_ptr<hb::print::SpoolJob> inner, std::function<void()> action, bool alsoAtTheEnd)
+        : inner_(std::move(inner)), action_(std::move(action)), alsoAtTheEnd_(alsoAtTheEnd) {}
+    int Id() const override { return inner_->Id(); }
+    bool AddPage() override { return inner_->AddPage(); }
+    bool Send(const std::vector<uint8_t>& pdf, const std::function<bool()>& between) override {
+      if (action_) action_();
+      for (int i = 0; i < 20; ++i) {
+        if (!between()) return false;
+        Sleep(1);
+      }
+      const bool sent = inner_->Send(pdf, between);
+      if (alsoAtTheEnd_ && action_) action_();
+      return sent;
+    }
+    void Cancel() override { inner_->Cancel(); }
+
+   private:
+    std::unique_ptr<hb::print::SpoolJob> inner_;
+    std::function<void()> action_;
+    bool alsoAtTheEnd_;
+  };
+
+  RecordingSpooler inner_;
+  std::function<void()> action_;
+  bool alsoAtTheEnd_;
+};
+
+TEST(Print, KeysAndClicksDuringTheJobHaveNoEffect) {
+  ProgramRun* current = nullptr;
+  SpoolerWithAction spooler([&current] {
+    hb::backend::HeadlessBackend& ui = current->ui();
+    ui.Click(70 + kGroundX, 70 + kGroundY);  // a fill
+    ui.Type(VK_DOWN);                        // the next page
+    ui.Type('C');                            // Clear
+    ui.Type('I');                            // Info
+    ui.Type('P');                            // another print
+    ui.MoveMouse(70 + kGroundX, 70 + kGroundY);
+  }, true);
+  ProgramRun run;
+  current = &run;
+  run.StartToPageScreen();
+  run.ui().Click(70 + kSkyX, 70 + kSkyY);
+  ASSERT_TRUE(run.WaitIdle());
+  const Bytes pageBefore = PagePixels(run);
+  int32_t pageIndex = -1;
+  run.OnProgramThread([&] { pageIndex = iCurrentPage; });
+
+  OpenPrintDialog(run);
+  run.ui().Type(VK_RETURN);
+  ASSERT_TRUE(run.WaitIdle());
+  ASSERT_TRUE(spooler.Recorded().WaitJobsEnded(1));
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_EQ(spooler.Recorded().Jobs().size(), 1u);
+  EXPECT_EQ(spooler.Recorded().Jobs()[0].state, RecordingSpooler::State::Finished);
+  EXPECT_EQ(PagePixels(run), pageBefore);
+  int32_t pageNow = -1;
+  run.OnProgramThread([&] { pageNow = iCurrentPage; });
+  EXPECT_EQ(pageNow, pageIndex);
+  EXPECT_EQ(Active(run), hWndMain) << "no dialog came up";
+  EXPECT_EQ(Busy(run), 0);
+  EXPECT_TRUE(run.ui().CursorIsPicture()) << "the edit cursor, for the pointer over the page";
+  EXPECT_TRUE(run.MessageBoxes().empty());
+}
+
+TEST(Print, ACloseDuringTheJobWaitsForIt) {
+  ProgramRun* current = nullptr;
+  SpoolerWithAction spooler([&current] { current->ui().RequestQuit(); });
+  ProgramRun run;
+  current = &run;
+  run.StartToPageScreen();
+  OpenPrintDialog(run);
+  run.ui().Type(VK_RETURN);
+  run.PassEndingScreen();
+  EXPECT_EQ(run.ExitCode(), 0);
+  ASSERT_EQ(spooler.Recorded().Jobs().size(), 1u);
+  EXPECT_EQ(spooler.Recorded().Jobs()[0].state, RecordingSpooler::State::Finished);
+}
+
+TEST(Print, AQuitPostedDuringTheJobEndsTheProgramOnceTheJobIsDone) {
+  constexpr UINT kAfterQuit = WM_USER + 0x377;
+  auto dispatchedInJob = std::make_shared<std::atomic<bool>>(false);
+  ProgramRun* current = nullptr;
+  SpoolerWithAction spooler([&current, dispatchedInJob] {
+    // Whatever follows the quit in the queue waits for the main loop.
+    current->BeforeNextMessage(kAfterQuit, [dispatchedInJob] { dispatchedInJob->store(bBusy != 0); });
+    PostQuitMessage(0);
+    PostMessageA(hWndMain, kAfterQuit, 0, 0);
+  });
+  ProgramRun run;
+  current = &run;
+  run.StartToPageScreen();
+  OpenPrintDialog(run);
+  run.ui().Type(VK_RETURN);
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_FALSE(dispatchedInJob->load());
+  ASSERT_EQ(spooler.Recorded().Jobs().size(), 1u);
+  EXPECT_EQ(spooler.Recorded().Jobs()[0].state, RecordingSpooler::State::Finished);
+}
+
 }  // namespace
