@@ -47,20 +47,7 @@ BOOL CALLBACK PrintAbortProc(HDC, int) {
   return TRUE;
 }
 
-int PrintPage(HWND hwnd) {
-  bBusy = 1;
-  HDC hdc = GetPrinterDC(hwnd);
-  if (!hdc) {
-    bBusy = 0;
-    return 1;
-  }
-  const int32_t xPage = GetDeviceCaps(hdc, HORZRES);
-  const int32_t yPage = GetDeviceCaps(hdc, VERTRES);
-  if (!xPage && !yPage) AssertBox("xPage || yPage", "Print", 49);
-
-  hCurCursor = hWaitCursor;
-  SetCursor(hCurCursor);
-  EnableWindow(hwnd, FALSE);
+int SendPrintJob(HDC hdc, int32_t xPage, int32_t yPage) {
   bQuitTaken = false;
   SetAbortProc(hdc, PrintAbortProc);
 
@@ -85,6 +72,24 @@ int PrintPage(HWND hwnd) {
       AbortDoc(hdc);
     }
   }
+  return failed ? 1 : 0;
+}
+
+int PrintPage(HWND hwnd) {
+  bBusy = 1;
+  HDC hdc = GetPrinterDC(hwnd);
+  if (!hdc) {
+    bBusy = 0;
+    return 1;
+  }
+  const int32_t xPage = GetDeviceCaps(hdc, HORZRES);
+  const int32_t yPage = GetDeviceCaps(hdc, VERTRES);
+  if (!xPage && !yPage) AssertBox("xPage || yPage", "Print", 49);
+
+  hCurCursor = hWaitCursor;
+  SetCursor(hCurCursor);
+  EnableWindow(hwnd, FALSE);
+  const int failed = SendPrintJob(hdc, xPage, yPage);
 
   EnableWindow(hwnd, TRUE);
   // Input given during the job, and the commands that shortcut keys posted
@@ -95,5 +100,5 @@ int PrintPage(HWND hwnd) {
   PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(ptMouse.x, ptMouse.y));
   DeleteDC(hdc);
   bBusy = 0;
-  return failed ? 1 : 0;
+  return failed;
 }

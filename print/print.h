@@ -39,6 +39,10 @@ void CopyTurnedWithMargin();
 // 1 when the dialog gave no printer, or the printer refused the document or
 // the page or could not finish them (the job is then cancelled).
 int PrintPage(HWND hwnd);
+// One job of one page on a printer device context, drawn by the method that
+// PrintOption names, with PrintAbortProc installed. 1 when the document or
+// the page was refused or not finished (the job is then cancelled), else 0.
+int SendPrintJob(HDC hdc, int32_t xPage, int32_t yPage);
 // The print dialog; the chosen printer's device context, or null.
 HDC GetPrinterDC(HWND owner);
 // Keeps the program's windows painted while the job is sent; never cancels.
