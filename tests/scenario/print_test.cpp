@@ -283,13 +283,15 @@ TEST(Print, ASuccessfulJobReportsNoFailure) {
 }
 
 // The recorder, with something done on the program's thread as the job is
-// sent: what a child or the system does while the printer works. The abort
-// procedure is given its chances to see it before the document goes; with
-// `alsoAtTheEnd`, it is done again once the last chunk has gone, for the job
-// to find when it ends.
+// sent: what a child or the system does while the printer works. The action
+// is given the job's call of the abort procedure; that is given its chances
+// to see what was done before the document goes. With `alsoAtTheEnd` the
+// action is done again once the last chunk has gone, for the job to find
+// when it ends.
 class SpoolerWithAction final : public hb::print::Spooler {
  public:
-  explicit SpoolerWithAction(std::function<void()> action, bool alsoAtTheEnd = false)
+  using Action = std::function<void(const std::function<bool()>& between)>;
+  explicit SpoolerWithAction(Action action, bool alsoAtTheEnd = false)
       : action_(std::move(action)), alsoAtTheEnd_(alsoAtTheEnd) {
     hb::print::SetSpooler(this);
   }
@@ -309,36 +311,36 @@ class SpoolerWithAction final : public hb::print::Spooler {
  private:
   class Job final : public hb::print::SpoolJob {
    public:
-    Job(std::unique_ptr<hb::print::SpoolJob> inner, std::function<void()> action, bool alsoAtTheEnd)
+    Job(std::unique_ptr<hb::print::SpoolJob> inner, Action action, bool alsoAtTheEnd)
         : inner_(std::move(inner)), action_(std::move(action)), alsoAtTheEnd_(alsoAtTheEnd) {}
     int Id() const override { return inner_->Id(); }
     bool AddPage() override { return inner_->AddPage(); }
     bool Send(const std::vector<uint8_t>& pdf, const std::function<bool()>& between) override {
-      if (action_) action_();
+      if (action_) action_(between);
       for (int i = 0; i < 20; ++i) {
         if (!between()) return false;
         Sleep(1);
       }
       const bool sent = inner_->Send(pdf, between);
-      if (alsoAtTheEnd_ && action_) action_();
+      if (alsoAtTheEnd_ && action_) action_(between);
       return sent;
     }
     void Cancel() override { inner_->Cancel(); }
 
    private:
     std::unique_ptr<hb::print::SpoolJob> inner_;
-    std::function<void()> action_;
+    Action action_;
     bool alsoAtTheEnd_;
   };
 
   RecordingSpooler inner_;
-  std::function<void()> action_;
+  Action action_;
   bool alsoAtTheEnd_;
 };
 
 TEST(Print, KeysAndClicksDuringTheJobHaveNoEffect) {
   ProgramRun* current = nullptr;
-  SpoolerWithAction spooler([&current] {
+  SpoolerWithAction spooler([&current](const auto&) {
     hb::backend::HeadlessBackend& ui = current->ui();
     ui.Click(70 + kGroundX, 70 + kGroundY);  // a fill
     ui.Type(VK_DOWN);                        // the next page
@@ -375,7 +377,7 @@ TEST(Print, KeysAndClicksDuringTheJobHaveNoEffect) {
 
 TEST(Print, ACloseDuringTheJobWaitsForIt) {
   ProgramRun* current = nullptr;
-  SpoolerWithAction spooler([&current] { current->ui().RequestQuit(); });
+  SpoolerWithAction spooler([&current](const auto&) { current->ui().RequestQuit(); });
   ProgramRun run;
   current = &run;
   run.StartToPageScreen();
@@ -387,14 +389,15 @@ TEST(Print, ACloseDuringTheJobWaitsForIt) {
   EXPECT_EQ(spooler.Recorded().Jobs()[0].state, RecordingSpooler::State::Finished);
 }
 
-TEST(Print, AQuitPostedDuringTheJobEndsTheProgramOnceTheJobIsDone) {
+TEST(Print, AQuitTakenDuringTheJobEndsTheProgramOnceTheJobIsDone) {
   constexpr UINT kAfterQuit = WM_USER + 0x377;
   auto dispatchedInJob = std::make_shared<std::atomic<bool>>(false);
   ProgramRun* current = nullptr;
-  SpoolerWithAction spooler([&current, dispatchedInJob] {
-    // Whatever follows the quit in the queue waits for the main loop.
-    current->BeforeNextMessage(kAfterQuit, [dispatchedInJob] { dispatchedInJob->store(bBusy != 0); });
+  SpoolerWithAction spooler([&current, dispatchedInJob](const std::function<bool()>& between) {
     PostQuitMessage(0);
+    between();
+    // Once the quit is taken, nothing more is taken until the job is over.
+    current->BeforeNextMessage(kAfterQuit, [dispatchedInJob] { dispatchedInJob->store(bBusy != 0); });
     PostMessageA(hWndMain, kAfterQuit, 0, 0);
   });
   ProgramRun run;
