@@ -5,7 +5,7 @@
 // resident memory while it runs, beside what the process held before. And the
 // drawing alone, the program's own share of that time.
 //
-// Run: build/tests/bench/bench_print
+// Run: build/tests/bench/bench_print_job
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
