@@ -43,10 +43,21 @@ struct Connection {
     dests = std::make_unique<Dests>();
     dest = dests->Find(name);
     if (!dest) return false;
+    // The scheduler first (CUPS_SERVER, a domain socket or a host), which
+    // holds its own queues; then the destination's own address, for a
+    // printer the scheduler only knows of.
+    http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (http) info = cupsCopyDestInfo(http, dest);
+    if (info) return true;
+    if (http) httpClose(http);
     http = cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, 30000, nullptr, nullptr, 0, nullptr, nullptr);
     if (!http) return false;
     info = cupsCopyDestInfo(http, dest);
     return info != nullptr;
+  }
+  void Reconnect() {
+    if (http) httpClose(http);
+    http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
   }
   ~Connection() {
     if (info) cupsFreeDestInfo(info);
@@ -70,6 +81,7 @@ class CupsJob final : public SpoolJob {
                                              CUPS_FORMAT_PDF, n, opts, 1);
     cupsFreeOptions(n, opts);
     if (st != HTTP_STATUS_CONTINUE) {
+      c_->Reconnect();
       Cancel();
       return false;
     }
@@ -78,15 +90,17 @@ class CupsJob final : public SpoolJob {
       if (cupsWriteRequestData(c_->http, reinterpret_cast<const char*>(pdf.data() + at), len) !=
               HTTP_STATUS_CONTINUE ||
           (between && !between())) {
-        // The document request is abandoned half-sent: the connection goes
-        // with it, and the job is cancelled over a fresh one.
-        cupsFinishDestDocument(c_->http, c_->dest, c_->info);
+        // The document request is abandoned half-sent, never finished (that
+        // would print what was sent): the connection goes with it, and the
+        // job is cancelled over a fresh one.
+        c_->Reconnect();
         Cancel();
         return false;
       }
     }
     ipp_status_t done = cupsFinishDestDocument(c_->http, c_->dest, c_->info);
     if (done > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      c_->Reconnect();
       Cancel();
       return false;
     }
@@ -97,7 +111,7 @@ class CupsJob final : public SpoolJob {
   void Cancel() override {
     if (done_) return;
     done_ = true;
-    if (cupsCancelDestJob(c_->http, c_->dest, id_) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (!c_->http || cupsCancelDestJob(c_->http, c_->dest, id_) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       // The connection may be spent by a broken document request.
       cupsCancelDestJob(CUPS_HTTP_DEFAULT, c_->dest, id_);
     }

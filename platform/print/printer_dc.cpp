@@ -3,8 +3,9 @@
 // area's place; EndDoc sends the PDF to the job that StartDoc opened.
 //
 // The raster is 32-bit XRGB, the one format every gdi operation draws on; it
-// is handed to cairo as an RGB24 image without a copy. At 600 dpi a letter
-// sheet's printable area costs about 125 MB for the length of the job.
+// is handed to cairo as an RGB24 image without a copy, and the document
+// reads it when it is finished, so a one-page job holds one raster. At 600
+// dpi a letter sheet's printable area costs about 120 MB for the job's length.
 #include "print/printer_dc.h"
 
 #include <cairo-pdf.h>
@@ -38,16 +39,28 @@ struct Printer {
   std::unique_ptr<SpoolJob> job;  // from StartDoc to EndDoc or AbortDoc
   std::vector<uint8_t> pdf;       // what the document's pages have made so far
   cairo_surface_t* document = nullptr;
+  // The last page's image: the raster itself, which the document reads when
+  // it is finished, so that the page costs no copy of it.
+  cairo_surface_t* image = nullptr;
   int pages = 0;
   bool inPage = false;
 
   ~Printer() { DropDocument(); }
+
+  // Before the raster changes: the document takes its own copy of the page.
+  void LetGoOfImage() {
+    if (!image) return;
+    cairo_surface_finish(image);
+    cairo_surface_destroy(image);
+    image = nullptr;
+  }
 
   void DropDocument() {
     if (document) {
       cairo_surface_destroy(document);
       document = nullptr;
     }
+    LetGoOfImage();
     pdf.clear();
     pdf.shrink_to_fit();
     pages = 0;
@@ -78,6 +91,7 @@ bool MakePage(Printer& p) {
     if (cairo_surface_status(p.document) != CAIRO_STATUS_SUCCESS) return false;
   }
   gdi::Surface& r = p.raster;
+  p.LetGoOfImage();
   cairo_surface_t* image = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(r.pixels.data()), CAIRO_FORMAT_RGB24, r.width, r.height,
       r.width * 4);
@@ -91,10 +105,7 @@ bool MakePage(Printer& p) {
   cairo_show_page(cr);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
-  // The page holds its image until the document is finished: it must not
-  // see the raster change under it, nor outlive it.
-  cairo_surface_finish(image);
-  cairo_surface_destroy(image);
+  p.image = image;
   return ok && cairo_surface_status(p.document) == CAIRO_STATUS_SUCCESS;
 }
 
@@ -104,6 +115,7 @@ bool FinishDocument(Printer& p) {
   bool ok = cairo_surface_status(p.document) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(p.document);
   p.document = nullptr;
+  p.LetGoOfImage();
   return ok;
 }
 
@@ -191,6 +203,7 @@ int WINAPI StartDocA(HDC hdc, const DOCINFOA* lpdi) {
 int WINAPI StartPage(HDC hdc) {
   Printer* p = Find(hdc);
   if (!p || !p->job || p->inPage) return SP_ERROR;
+  p->LetGoOfImage();
   std::fill(p->raster.pixels.begin(), p->raster.pixels.end(), 0xFFFFFFu);
   p->inPage = true;
   return 1;

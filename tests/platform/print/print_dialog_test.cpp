@@ -170,6 +170,21 @@ TEST_F(PrintDialog, WithoutAPrinterItSaysSoAndGivesNothing) {
   EXPECT_NE(boxes.back().text.find("No printer is set up."), std::string::npos) << boxes.back().text;
 }
 
+TEST_F(PrintDialog, ReturnDefaultGivesTheDefaultWithoutADialog) {
+  PRINTDLGA pd = Record(parent);
+  pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+  bool shown = false;
+  ASSERT_TRUE(Run(&pd, [&](HWND) {
+    shown = true;
+    ui->Type(VK_ESCAPE);
+  }));
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(DeviceOf(pd.hDevNames), "Beta");
+  EXPECT_TRUE(DeleteDC(pd.hDC));
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
 TEST_F(PrintDialog, AWrongRecordSizeFails) {
   PRINTDLGA pd = Record(parent);
   pd.lStructSize = sizeof pd - 4;
