@@ -2,6 +2,8 @@
 // kept sound, and the abort procedure that keeps the program painted meanwhile.
 #include "print/print.h"
 
+#include <vector>
+
 #include "app/diagnostics.h"
 #include "app/shell.h"
 #include "app/state.h"
@@ -12,6 +14,8 @@ namespace {
 // no further message is taken, so that the main loop sees it once the job
 // has returned.
 bool bQuitTaken;
+// The print dialog is up, and with it perhaps its own message box.
+bool bPrintDialogUp;
 
 }  // namespace
 
@@ -25,12 +29,24 @@ HDC GetPrinterDC(HWND owner) {
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
   pd.nFromPage = pd.nToPage = pd.nMinPage = pd.nMaxPage = 0;
   pd.nCopies = 1;
+  bPrintDialogUp = true;
   const BOOL chosen = PrintDlgA(&pd);
+  bPrintDialogUp = false;
   // The dialog hands back the blocks of the printer it showed; nothing of
   // them is kept for the next job.
   if (pd.hDevMode) GlobalFree(pd.hDevMode);
   if (pd.hDevNames) GlobalFree(pd.hDevNames);
   return chosen ? pd.hDC : nullptr;
+}
+
+void CancelPrintDialog() {
+  if (!bPrintDialogUp || !hWndMain) return;
+  // Whatever the dialog shows is owned by the main window and is the only
+  // window it owns meanwhile: the job holds bBusy, so no other dialog is up.
+  std::vector<HWND> owned;
+  for (HWND w = GetWindow(hWndMain, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (GetWindow(w, GW_OWNER) == hWndMain && IsWindowEnabled(w)) owned.push_back(w);
+  for (HWND w : owned) SendMessageA(w, WM_COMMAND, IDCANCEL, 0);
 }
 
 BOOL CALLBACK PrintAbortProc(HDC, int) {

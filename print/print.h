@@ -45,6 +45,9 @@ int PrintPage(HWND hwnd);
 int SendPrintJob(HDC hdc, int32_t xPage, int32_t yPage);
 // The print dialog; the chosen printer's device context, or null.
 HDC GetPrinterDC(HWND owner);
+// Ends the print dialog, if it is up, as Cancel would: an ending does not
+// wait for the child to answer it.
+void CancelPrintDialog();
 // Keeps the program's windows painted while the job is sent; never cancels.
 BOOL CALLBACK PrintAbortProc(HDC hdc, int error);
 // Draw the page on the printer for PrintOption 0 and for any other value.

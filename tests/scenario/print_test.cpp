@@ -3,6 +3,9 @@
 // Cancel prints nothing; nothing the child does during the job acts; a job
 // that does not come out whole is cancelled, leaving no job open.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <cstdio>
@@ -388,6 +391,44 @@ TEST(Print, ACloseDuringTheJobWaitsForIt) {
   ASSERT_EQ(spooler.Recorded().Jobs().size(), 1u);
   EXPECT_EQ(spooler.Recorded().Jobs()[0].state, RecordingSpooler::State::Finished);
 }
+
+// The print dialog gives way to a close as the program's own dialogs do, and
+// the ending follows at once.
+TEST(Print, ACloseWhileThePrintDialogIsUpCancelsIt) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  OpenPrintDialog(run);
+  run.ui().RequestQuit();
+  run.PassEndingScreen();
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(run.Prints().Jobs().empty());
+}
+
+// A signal ends the program at once, with the print dialog up or the box
+// that says no printer is set up.
+class PrintDialogSignal : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PrintDialogSignal, EndsTheProgramAtOnce) {
+  const bool noPrinter = GetParam();
+  ProgramRun run;
+  run.TakeSignals();
+  if (noPrinter) run.Prints().SetDestinations({});
+  run.StartToPageScreen();
+  if (noPrinter) {
+    run.ui().Type('P');
+    EXPECT_NE(run.WaitMessageBox().find("No printer is set up."), std::string::npos);
+  } else {
+    OpenPrintDialog(run);
+  }
+  kill(getpid(), SIGTERM);
+  EXPECT_EQ(run.ExitCode(2000), 0);
+  EXPECT_TRUE(run.Prints().Jobs().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Up, PrintDialogSignal, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return std::string(p.param ? "NoPrinterBox" : "PrintDialog");
+                         });
 
 TEST(Print, AQuitTakenDuringTheJobEndsTheProgramOnceTheJobIsDone) {
   constexpr UINT kAfterQuit = WM_USER + 0x377;
