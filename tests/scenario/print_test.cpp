@@ -378,6 +378,37 @@ TEST(Print, KeysAndClicksDuringTheJobHaveNoEffect) {
   EXPECT_TRUE(run.MessageBoxes().empty());
 }
 
+// While the job is sent the program is busy, its window disabled, and the
+// pointer shows the wait cursor.
+TEST(Print, TheJobRunsBusyWithTheWaitCursor) {
+  ProgramRun* current = nullptr;
+  bool seen = false, busy = false, enabled = true;
+  hb::backend::CursorImage::System cursor = hb::backend::CursorImage::System::None;
+  SpoolerWithAction spooler([&](const auto&) {
+    seen = true;
+    busy = bBusy != 0;
+    enabled = IsWindowEnabled(hWndMain) != FALSE;
+    cursor = current->ui().CursorSystem();
+  });
+  ProgramRun run;
+  current = &run;
+  run.StartToPageScreen();
+  run.ui().MoveMouse(70 + kSkyX, 70 + kSkyY);
+  OpenPrintDialog(run);
+  run.ui().Type(VK_RETURN);
+  ASSERT_TRUE(spooler.Recorded().WaitJobsEnded(1));
+  ASSERT_TRUE(run.WaitIdle());
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(busy);
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(cursor, hb::backend::CursorImage::System::Wait);
+  // Afterwards the cursor is the one for where the pointer is: over the page.
+  EXPECT_TRUE(run.ui().CursorIsPicture());
+  bool enabledAfter = false;
+  run.OnProgramThread([&] { enabledAfter = IsWindowEnabled(hWndMain) != FALSE; });
+  EXPECT_TRUE(enabledAfter);
+}
+
 TEST(Print, ACloseDuringTheJobWaitsForIt) {
   ProgramRun* current = nullptr;
   SpoolerWithAction spooler([&current](const auto&) { current->ui().RequestQuit(); });
