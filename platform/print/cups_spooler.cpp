@@ -142,7 +142,11 @@ class CupsSpooler final : public Spooler {
     Connection c;
     if (!c.Open(destination)) return false;
     cups_size_t size{};
-    if (!cupsGetDestMediaDefault(c.http, c.dest, c.info, 0, &size)) return false;
+    // A printer that names no default still lists what it takes: the first.
+    if (!cupsGetDestMediaDefault(c.http, c.dest, c.info, 0, &size) &&
+        !(cupsGetDestMediaCount(c.http, c.dest, c.info, 0) > 0 &&
+          cupsGetDestMediaByIndex(c.http, c.dest, c.info, 0, 0, &size)))
+      return false;
     MediaInfo m;
     m.width = size.width;
     m.length = size.length;
@@ -150,6 +154,7 @@ class CupsSpooler final : public Spooler {
     m.bottom = size.bottom;
     m.right = size.right;
     m.top = size.top;
+    m.name = size.media;
     int x = 0, y = 0;
     if (ipp_attribute_t* a = cupsFindDestDefault(c.http, c.dest, c.info, "printer-resolution")) {
       ipp_res_t units = IPP_RES_PER_INCH;

@@ -95,6 +95,19 @@ INT_PTR CALLBACK PrintDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
       SetFocus(GetDlgItem(dialog, IDOK));
       return FALSE;
     }
+    case WM_ERASEBKGND: {
+      // A frame, so that the dialog stands out from the full-screen window behind it.
+      auto hdc = reinterpret_cast<HDC>(wParam);
+      RECT r;
+      GetClientRect(dialog, &r);
+      FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+      FrameRect(hdc, &r, black);
+      InflateRect(&r, -1, -1);
+      FrameRect(hdc, &r, black);
+      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
+      return TRUE;
+    }
     case WM_COMMAND: {
       auto* c = reinterpret_cast<Choice*>(GetWindowLongPtrA(dialog, DWLP_USER));
       WORD id = LOWORD(wParam);
@@ -121,7 +134,7 @@ std::vector<uint8_t> DialogFor(const Choice& c) {
   Template t;
   t.Header(WS_POPUP | WS_BORDER | DS_MODALFRAME | DS_CENTER, uint16_t(n + 4), kWidth, short(buttonsTop + 22),
            "Print");
-  t.Item(SS_CENTER, 0, 4, kWidth, 10, 0xFFFF, kStatic, "Print");
+  t.Item(SS_CENTER, 4, 4, kWidth - 8, 10, 0xFFFF, kStatic, "Print");
   t.Item(SS_LEFT, 8, 16, kWidth - 16, 10, 0xFFFF, kStatic, "Printer:");
   for (int i = 0; i < n; ++i) {
     DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);

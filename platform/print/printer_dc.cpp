@@ -132,7 +132,11 @@ PageGeometry GeometryOf(const MediaInfo& m) {
   return g;
 }
 
-JobOptions StandardJobOptions() { return {{"print-scaling", "none"}}; }
+JobOptions StandardJobOptions(const MediaInfo& media) {
+  JobOptions options{{"print-scaling", "none"}};
+  if (!media.name.empty()) options.emplace_back("media", media.name);
+  return options;
+}
 
 HDC CreatePrinterDC(const std::string& destination) {
   MediaInfo media;
@@ -195,7 +199,7 @@ int WINAPI StartDocA(HDC hdc, const DOCINFOA* lpdi) {
   // Printing to a file is not offered: the printer is always the destination.
   if (!p || p->job || (lpdi && lpdi->lpszOutput)) return SP_ERROR;
   std::string title = lpdi && lpdi->lpszDocName ? lpdi->lpszDocName : "";
-  p->job = CurrentSpooler().CreateJob(p->destination, title, StandardJobOptions());
+  p->job = CurrentSpooler().CreateJob(p->destination, title, StandardJobOptions(p->media));
   if (!p->job) return SP_ERROR;
   return std::max(1, p->job->Id());
 }

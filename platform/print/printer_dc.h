@@ -27,8 +27,8 @@ HDC CreatePrinterDC(const std::string& destination);
 // The media and destination a printer DC was made for (false for other DCs).
 bool PrinterDCMedia(HDC hdc, MediaInfo* media, std::string* destination = nullptr);
 
-// The options every job is sent with: the page is made at the printer's own
-// size and must not be scaled again.
-JobOptions StandardJobOptions();
+// The options every job is sent with: the page is made at the size of the
+// media named and must not be scaled again.
+JobOptions StandardJobOptions(const MediaInfo& media);
 
 }  // namespace hb::print

@@ -52,7 +52,7 @@ std::string RecordingSpooler::Job::Option(const std::string& name) const {
 
 RecordingSpooler::RecordingSpooler() {
   // 8.5 x 11 inches with a quarter inch all round: 2400 x 3150 pixels printable.
-  MediaInfo letter{21590, 27940, 635, 635, 635, 635, 300, 300};
+  MediaInfo letter{21590, 27940, 635, 635, 635, 635, 300, 300, "na_letter_8.5x11in"};
   destinations_.push_back({"Recorder", true, letter});
 }
 

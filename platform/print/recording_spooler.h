@@ -34,7 +34,8 @@ class RecordingSpooler final : public Spooler {
     std::string Option(const std::string& name) const;
   };
 
-  // One default destination, "Recorder": US letter, quarter-inch margins, 300 dpi.
+  // One default destination, "Recorder": US letter ("na_letter_8.5x11in"),
+  // quarter-inch margins, 300 dpi.
   RecordingSpooler();
 
   // --- Test side ---

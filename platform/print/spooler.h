@@ -24,6 +24,7 @@ struct MediaInfo {
   int width = 0, length = 0;
   int left = 0, bottom = 0, right = 0, top = 0;
   int dpiX = 300, dpiY = 300;
+  std::string name;  // the print system's name for it (e.g. "na_letter_8.5x11in"), when it gives one
 };
 
 using JobOptions = std::vector<std::pair<std::string, std::string>>;

@@ -31,6 +31,7 @@ TEST(PrintRecorder, JobsMadeOnTheProgramsThreadReachPrints) {
   EXPECT_EQ(jobs[0].state, RecordingSpooler::State::Finished);
   EXPECT_EQ(jobs[0].title, "Scenario");
   EXPECT_EQ(jobs[0].Option("print-scaling"), "none");
+  EXPECT_EQ(jobs[0].Option("media"), "na_letter_8.5x11in");
   EXPECT_EQ(std::string(jobs[0].pdf.begin(), jobs[0].pdf.begin() + 5), "%PDF-");
   run.ui().RequestQuit();
   run.PassEndingScreen();

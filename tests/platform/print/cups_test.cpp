@@ -62,6 +62,22 @@ class CupsPrint : public controls_test::ControlsTest {
     cupsFreeJobs(n, jobs);
     return n;
   }
+  // A job's attribute as cupsd holds it ("" when it has none).
+  static std::string JobAttribute(int id, const char* name) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string value;
+    if (ipp_attribute_t* a = response ? ippFindAttribute(response, name, IPP_TAG_ZERO) : nullptr) {
+      char text[256];
+      ippAttributeString(a, text, sizeof text);
+      value = text;
+    }
+    ippDelete(response);
+    return value;
+  }
   fs::path Document(int job) const {
     char name[32];
     std::snprintf(name, sizeof name, "d%05d-001", job);
@@ -95,6 +111,7 @@ TEST_F(CupsPrint, TheQueueIsTheDefaultWithItsMediaAndResolution) {
   EXPECT_EQ(m.bottom, 635);
   EXPECT_EQ(m.dpiX, 300);
   EXPECT_EQ(m.dpiY, 300);
+  EXPECT_EQ(m.name, "na_letter_8.5x11in");
   EXPECT_FALSE(spooler->Media("NoSuchQueue", &m));
 }
 
@@ -117,6 +134,8 @@ TEST_F(CupsPrint, APageArrivesAsOnePdfPageOfTheMediaWithTheRasterAtItsOffset) {
   DeleteDC(dc);
   ASSERT_EQ(print_test::Run({kScript, "wait", dir}), 0);
   EXPECT_EQ(JobState(job), IPP_JSTATE_COMPLETED);
+  EXPECT_EQ(JobAttribute(job, "print-scaling"), "none");
+  EXPECT_EQ(JobAttribute(job, "job-name"), "Test: Printing");
 
   fs::path pdf = Document(job);
   ASSERT_TRUE(fs::exists(pdf));
