@@ -129,6 +129,7 @@ LRESULT OnClose(HWND hwnd) {
     // so that the ending screen follows at once.
     bClosePending = true;
     EndOpenDialogs();
+    CancelPrintDialog();
     return 0;
   }
   bEnding = true;
@@ -148,6 +149,7 @@ LRESULT OnClose(HWND hwnd) {
 LRESULT OnQueryEndSession() {
   bEndSession = true;
   EndOpenDialogs();
+  CancelPrintDialog();
   return TRUE;
 }
 

@@ -330,8 +330,8 @@ TEST(PageScreen, ShortcutsFlashTheirButtons) {
   for (const ShortcutCase& c : cases) {
     EXPECT_TRUE(ShownMeanwhile(run, c.button, c.downFace, [&] { run.ui().Type(c.vk, c.mods); }))
         << c.downFace << " for key " << c.vk << (c.mods ? " with Shift" : "");
-    // Info's shortcut opens the Info dialog, which Escape closes again.
-    if (c.vk == 'I') {
+    // Info's and Print's shortcuts open their dialogs, which Escape closes again.
+    if (c.vk == 'I' || c.vk == 'P') {
       run.ui().Type(VK_ESCAPE);
       ASSERT_TRUE(run.WaitIdle());
     }

@@ -1,0 +1,118 @@
+// What a print job costs once the print dialog's Print was pressed: the
+// printer's device context made (as the dialog makes it), the page drawn by
+// the method, the PDF made and handed to the spooler (the recorder, which
+// keeps it), for each method at 300 and 600 dpi on US letter; and the peak
+// resident memory while it runs, beside what the process held before. And the
+// drawing alone, the program's own share of that time.
+//
+// Run: build/tests/bench/bench_print_job
+#include <benchmark/benchmark.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/state.h"
+#include "backend/headless.h"
+#include "gdi/raster_dc.h"
+#include "hb_platform.h"
+#include "kernel/resources.h"
+#include "page/buffers.h"
+#include "page/fill.h"
+#include "page/page_image.h"
+#include "page/palette.h"
+#include "print/print.h"
+#include "print/printer_dc.h"
+#include "print/recording_spooler.h"
+
+hb::kernel::ResourceTable HueberryResources();
+
+namespace {
+
+hb::print::RecordingSpooler* recorder;
+
+// kB of a line of /proc/self/status ("VmHWM", "VmRSS").
+long StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return -1;
+}
+
+// The peak resident size starts again from what is resident now.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void BM_PrintJob(benchmark::State& state) {
+  PrintOption = int32_t(state.range(0));
+  const int dpi = int(state.range(1));
+  hb::print::MediaInfo letter{21590, 27940, 635, 635, 635, 635, dpi, dpi};
+  recorder->SetDestinations({{"Recorder", true, letter}});
+  recorder->Clear();
+  const long before = StatusKb("VmRSS");
+  ResetPeak();
+  int failed = 0;
+  size_t pdfBytes = 0;
+  for (auto _ : state) {
+    HDC hdc = hb::print::CreatePrinterDC("Recorder");
+    failed += SendPrintJob(hdc, GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES));
+    DeleteDC(hdc);
+    state.PauseTiming();
+    pdfBytes = recorder->Jobs().back().pdf.size();
+    recorder->Clear();
+    state.ResumeTiming();
+  }
+  if (failed) state.SkipWithError("a job failed");
+  state.counters["pdf_kB"] = double(pdfBytes) / 1024.0;
+  state.counters["rss_before_MB"] = double(before) / 1024.0;
+  state.counters["peak_MB"] = double(StatusKb("VmHWM")) / 1024.0;
+}
+
+BENCHMARK(BM_PrintJob)
+    ->ArgNames({"method", "dpi"})
+    ->ArgsProduct({{0, 1, 2}, {300, 600}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// The drawing alone, into a raster of the printable area: the program's own
+// share of the job.
+void BM_Render(benchmark::State& state) {
+  PrintOption = int32_t(state.range(0));
+  const int dpi = int(state.range(1));
+  const int xPage = 8 * dpi, yPage = 21 * dpi / 2;  // letter less quarter-inch margins
+  hb::backend::Surface sheet(xPage, yPage, 0xFFFFFF);
+  HDC hdc = hb::gdi::CreateRasterDC(&sheet, dpi, dpi);
+  for (auto _ : state) {
+    if (PrintOption == 0)
+      RenderDefault(hdc, xPage, yPage);
+    else
+      RenderAlternate(hdc, xPage, yPage);
+  }
+  DeleteDC(hdc);
+}
+
+BENCHMARK(BM_Render)
+    ->ArgNames({"method", "dpi"})
+    ->ArgsProduct({{0, 1, 2}, {300, 600}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hb::backend::Install(std::make_unique<hb::backend::HeadlessBackend>());
+  hb::backend::Current()->Open(800, 600, "bench");
+  hb::kernel::InstallResources(HueberryResources());
+  hb::print::RecordingSpooler spooler;
+  recorder = &spooler;
+  hb::print::SetSpooler(&spooler);
+  AllocPageBuffers();
+  InitPalette();
+  LoadPage((std::string(HB_BINARY_DIR) + "/data/bones.col").c_str());
+  // A colored area besides the uncolored ones, as a child's page has.
+  FillArea(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 30, 30, 29, FILLPACE{nullptr, nullptr});
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  hb::print::SetSpooler(nullptr);
+  return 0;
+}
