@@ -18,36 +18,9 @@ sky=(100 100) ground=(100 500)
 start_color='#202022' uncolored='#EFEFEF'
 open_virtual_display || fail "the virtual display did not start"
 # Whether the 9 x 9 square around (x, y) is all of one color.
-shows() { awk "BEGIN{exit !($(share "$1" "9x9+$(( $2 - 4 ))+$(( $3 - 4 ))" "$4") == 1)}"; }
 # Whether the page area stays as screenshot NAME shows it for a moment: a
 # fill spreading changes it every 16 ms.
-settled() {
-  sleep 0.2
-  shot "$1-again"
-  local diff
-  diff=$(compare -metric AE "$out/$1.png" "$out/$1-again.png" -crop 660x460+70+70 null: 2>&1 || true)
-  [[ "${diff%% *}" == "0" ]]
-}
 filled() { shows "$1" "$2" "$3" "$start_color" && settled "$1"; }
-page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 '#EFEFEF') > 0.3)}"; }
-start_app() {
-  "$build/hueberry" &
-  app=$!
-  wait_for_window || fail "no Hueberry window within 10 s"
-  xdotool key Return
-  shoot_until "$1" page_shown "$1" || fail "the page screen never showed"
-}
-# q, then Enter on the ending screen until the program has gone (Enter does
-# nothing on the page screen, so one pressed early is harmless).
-quit_app() {
-  xdotool key q
-  for _ in $(seq 50); do
-    kill -0 "$app" 2>/dev/null || break
-    xdotool key Return 2>/dev/null || true
-    sleep 0.2
-  done
-  finish_app
-}
 
 # 1. A click on the sky, and a click on the ground while the sky fills: the
 #    sky takes the start color, the ground stays uncolored.

@@ -45,31 +45,12 @@ fi
 # 2. A new player's first start: the data folder is made, the intro shows.
 open_virtual_display || fail "the virtual display did not start"
 colorful() { (( $(convert "$out/$1.png" -format '%k' info:) > 8 )); }
-shows() { awk "BEGIN{exit !($(share "$1" "9x9+$(( $2 - 4 ))+$(( $3 - 4 ))" "$4") == 1)}"; }
-page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 '#EFEFEF') > 0.3)}"; }
-settled() {
-  sleep 0.2
-  shot "$1-again"
-  local diff
-  diff=$(compare -metric AE "$out/$1.png" "$out/$1-again.png" -crop 660x460+70+70 null: 2>&1 || true)
-  [[ "${diff%% *}" == "0" ]]
-}
 sky=(100 100) far=(700 100) start_color='#202022' uncolored='#EFEFEF'
 filled() { shows "$1" "${far[@]}" "$start_color" && settled "$1"; }
 start_installed() {
   (cd / && exec "$prefix/bin/hueberry") &
   app=$!
   wait_for_window || fail "no Hueberry window from the installed launcher"
-}
-quit_app() {
-  xdotool key q
-  for _ in $(seq 50); do
-    kill -0 "$app" 2>/dev/null || break
-    xdotool key Return 2>/dev/null || true
-    sleep 0.2
-  done
-  finish_app
-  [[ "$code" == 0 ]] || fail "the program ended with code $code"
 }
 
 start_installed

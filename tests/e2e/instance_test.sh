@@ -31,20 +31,11 @@ done
 
 sky=(100 100) ground=(100 500) far=(700 100)
 start_color='#202022' uncolored='#EFEFEF'
-shows() { awk "BEGIN{exit !($(share "$1" "9x9+$(( $2 - 4 ))+$(( $3 - 4 ))" "$4") == 1)}"; }
-page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 "$uncolored") > 0.3)}"; }
 # The Info dialog (360 x 360 at 220, 120) hides the middle of the page,
 # colored or not.
 page_in_middle() { awk "BEGIN{print $(share "$1" 300x200+250+200 "$uncolored") + $(share "$1" 300x200+250+200 "$start_color")}"; }
 dialog_shown() { awk "BEGIN{exit !($(page_in_middle "$1") < 0.1)}"; }
 dialog_gone() { awk "BEGIN{exit !($(page_in_middle "$1") > 0.3)}"; }
-settled() {
-  sleep 0.2
-  shot "$1-again"
-  local diff
-  diff=$(compare -metric AE "$out/$1.png" "$out/$1-again.png" -crop 660x460+70+70 null: 2>&1 || true)
-  [[ "${diff%% *}" == "0" ]]
-}
 filled() { shows "$1" "${far[@]}" "$start_color" && settled "$1"; }
 until_true() {  # until_true MS COMMAND...: waits for COMMAND to pass
   local end=$(( $(now_ms) + $1 ))

@@ -34,8 +34,6 @@ info=(740 34) options=(402 279) options_ok=(396 443) done_button=(402 391)
 alternate1=(403 272)
 
 open_virtual_display || fail "the virtual display did not start"
-shows() { awk "BEGIN{exit !($(share "$1" "9x9+$(( $2 - 4 ))+$(( $3 - 4 ))" "$4") == 1)}"; }
-page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 "$uncolored") > 0.3)}"; }
 # Whether screenshots A and B differ, or agree, in the middle of the screen.
 differ() {
   local d
@@ -43,22 +41,6 @@ differ() {
   [[ "${d%% *}" != "0" ]]
 }
 same() { ! differ "$@"; }
-start_app() {
-  "$build/hueberry" &
-  app=$!
-  wait_for_window || fail "no Hueberry window within 10 s"
-  xdotool key Return
-  shoot_until "$1" page_shown "$1" || fail "the page screen never showed"
-}
-quit_app() {
-  xdotool key q
-  for _ in $(seq 50); do
-    kill -0 "$app" 2>/dev/null || break
-    xdotool key Return 2>/dev/null || true
-    sleep 0.2
-  done
-  finish_app
-}
 documents() { find "$cups/spool" -maxdepth 1 -name 'd*-001' | sort; }
 # P, then the print dialog over the page screen (shot NAME).
 open_print_dialog() {
@@ -137,13 +119,6 @@ print_and_check() {  # NAME LEFT TOP WIDTH HEIGHT FRAME
 start_app page
 # Whether the page area stays as screenshot NAME shows it for a moment: a
 # fill spreading changes it every 16 ms.
-settled() {
-  sleep 0.2
-  shot "$1-again"
-  local d
-  d=$(compare -metric AE "$out/$1.png" "$out/$1-again.png" -crop 660x460+70+70 null: 2>&1 || true)
-  [[ "${d%% *}" == "0" ]]
-}
 filled() { shows "$1" "${sky[@]}" "$start_color" && settled "$1"; }
 xdotool mousemove "${sky[@]}" click 1
 shoot_until filled filled filled || fail "the sky never filled"

@@ -10,6 +10,11 @@
 #   share NAME CROP COLOR the share of CROP's pixels in NAME that are COLOR
 #   shoot_until NAME CHECK...  takes NAME until CHECK passes, for up to 10 s
 #   finish_app            waits up to 10 s for $app to end; `code` is its exit code
+#   shows NAME X Y COLOR  whether the 9 x 9 square around (X, Y) in NAME is all COLOR
+#   page_shown NAME       whether NAME shows the page screen (its page mostly uncolored)
+#   settled NAME          whether the page in NAME is still the same a moment later
+#   start_app NAME        starts the program, passes the intro and waits for the page as NAME
+#   quit_app              quits through the ending screen; the program must end with 0
 # and everything of virtual_display.sh.
 
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
@@ -53,4 +58,32 @@ finish_app() {
   kill -0 "$app" 2>/dev/null && fail "the program did not end"
   wait "$app" || code=$?
   app=""
+}
+shows() { awk "BEGIN{exit !($(share "$1" "9x9+$(( $2 - 4 ))+$(( $3 - 4 ))" "$4") == 1)}"; }
+page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 '#EFEFEF') > 0.3)}"; }
+settled() {
+  sleep 0.2
+  shot "$1-again"
+  local diff
+  diff=$(compare -metric AE "$out/$1.png" "$out/$1-again.png" -crop 660x460+70+70 null: 2>&1 || true)
+  [[ "${diff%% *}" == "0" ]]
+}
+start_app() {
+  "$build/hueberry" &
+  app=$!
+  wait_for_window || fail "no Hueberry window within 10 s"
+  xdotool key Return
+  shoot_until "$1" page_shown "$1" || fail "the page screen never showed"
+}
+# q, then Enter on the ending screen until the program has gone (Enter does
+# nothing on the page screen, so one pressed early is harmless).
+quit_app() {
+  xdotool key q
+  for _ in $(seq 50); do
+    kill -0 "$app" 2>/dev/null || break
+    xdotool key Return 2>/dev/null || true
+    sleep 0.2
+  done
+  finish_app
+  [[ "$code" == 0 ]] || fail "the program ended with code $code"
 }
