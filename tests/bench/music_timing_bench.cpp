@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -78,8 +79,6 @@ void Walk(const MIDI_FILE& file, std::vector<Due>* events, std::map<int64_t, uin
       }
     }
   }
-  // The player's order: by period, then track by track.
-  std::stable_sort(events->begin(), events->end(), [](const Due& a, const Due& b) { return a.tick < b.tick; });
 }
 
 double TickToUs(int64_t tick, int division, const std::map<int64_t, uint32_t>& tempi) {
@@ -117,6 +116,15 @@ int main(int argc, char** argv) {
   std::vector<Due> due;
   std::map<int64_t, uint32_t> tempi;
   Walk(song, &due, &tempi);
+  // The player's order: period by period (the first period plays tick 0), and
+  // within one period track by track, each track's events in its own order.
+  auto period = [&](const Due& d) {
+    return int64_t(std::ceil(TickToUs(d.tick, song.nDivision, tempi) / 1000.0 - 1e-6));
+  };
+  std::stable_sort(due.begin(), due.end(), [&](const Due& a, const Due& b) {
+    const int64_t pa = period(a), pb = period(b);
+    return pa != pb ? pa < pb : a.track < b.track;
+  });
 
   g_pfnMidiOutShortMsg = Record;
   MIDIMESSAGES seq(0);
@@ -131,18 +139,35 @@ int main(int argc, char** argv) {
   // the first period (1 ms after the timer is set), which plays tick 0.
   std::vector<double> late;
   std::lock_guard<std::mutex> hold(g_mutex);
-  size_t matched = 0, wrong = 0;
-  for (size_t i = 0; i < g_sent.size() && i < due.size(); ++i) {
-    const double dueUs = 1000.0 * seq.objFile.uTimerPeriod + TickToUs(due[i].tick, song.nDivision, tempi);
+  // Each event sent is paired with the same message due nearest in the list:
+  // the countdown's float arithmetic may move an event that falls on a period's
+  // edge to the next period, past another track's event, and that is not out
+  // of order. Out of order is an event sent before an earlier one of its track.
+  size_t matched = 0, wrong = 0, unmatched = 0;
+  std::vector<bool> used(due.size());
+  std::map<int, size_t> lastOfTrack;
+  for (size_t i = 0; i < g_sent.size(); ++i) {
+    const size_t from = i > 32 ? i - 32 : 0, to = std::min(due.size(), i + 33);
+    size_t j = from;
+    while (j < to && (used[j] || due[j].message != g_sent[i].first)) ++j;
+    if (j == to) {
+      ++unmatched;
+      continue;
+    }
+    const double dueUs = 1000.0 * seq.objFile.uTimerPeriod + TickToUs(due[j].tick, song.nDivision, tempi);
     if (dueUs > seconds * 1e6) break;
-    if (g_sent[i].first != due[i].message) ++wrong;
+    used[j] = true;
+    auto last = lastOfTrack.find(due[j].track);
+    if (last != lastOfTrack.end() && last->second > j) ++wrong;
+    lastOfTrack[due[j].track] = j;
     const double sentUs = std::chrono::duration<double, std::micro>(g_sent[i].second - start).count();
     late.push_back((sentUs - dueUs) / 1000.0);
     ++matched;
   }
   std::sort(late.begin(), late.end());
   auto at = [&](double q) { return late.empty() ? 0.0 : late[size_t(q * double(late.size() - 1))]; };
-  std::printf("sequencer: %zu events in %.1f s of music, %zu out of file order\n", matched, seconds, wrong);
+  std::printf("sequencer: %zu events in %.1f s of music, %zu out of their track's order, %zu not in the song\n",
+              matched, seconds, wrong, unmatched);
   std::printf("sequencer: send time after due time, ms: min %.3f  median %.3f  p99 %.3f  max %.3f  (period %u ms)\n",
               at(0), at(0.5), at(0.99), at(1), seq.objFile.uTimerPeriod ? seq.objFile.uTimerPeriod : 1u);
   std::printf("sequencer: CPU %.2f ms per second of music (%.2f%% of a core)\n", cpu / seconds, cpu / seconds / 10);
