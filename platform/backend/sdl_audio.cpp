@@ -37,7 +37,14 @@ SdlAudio::~SdlAudio() { Close(); }
 void SdlAudio::OpenInBackground() {
   if (opener_.joinable() || open_) return;
   opener_ = std::thread([this] {
-    open_ = Open();
+    const bool open = Open();
+    {
+      std::lock_guard lock(mutex_);
+      open_ = open;
+      settled_ = true;
+      ApplyHook();
+    }
+    settle_.notify_all();
     // SDL keeps per-thread data (its error text) that only its own threads free.
     SDL_TLSCleanup();
   });
@@ -61,22 +68,31 @@ bool SdlAudio::Open() {
 }
 
 AudioOutput* SdlAudio::Output() {
-  if (opener_.joinable()) opener_.join();
+  std::unique_lock lock(mutex_);
+  if (opener_.joinable()) settle_.wait(lock, [this] { return settled_; });
   return open_ ? this : nullptr;
 }
 
-bool SdlAudio::HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user) {
-  if (opener_.joinable()) opener_.join();
-  if (!open_) return false;
+void SdlAudio::HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user) {
+  std::lock_guard lock(mutex_);
+  render_ = render;
+  renderUser_ = user;
+  if (settled_) ApplyHook();
+}
+
+void SdlAudio::ApplyHook() {
+  if (!open_) return;
   // The output is opened as 16-bit stereo; a device that insisted on another
   // format gets no music rather than noise.
-  if (render && (format_ != AUDIO_S16SYS || channels_ != 2)) return false;
-  Mix_HookMusic(render, user);
-  return true;
+  if (render_ && (format_ != AUDIO_S16SYS || channels_ != 2)) return;
+  Mix_HookMusic(render_, renderUser_);
 }
 
 void SdlAudio::Close() {
   if (opener_.joinable()) opener_.join();
+  std::lock_guard lock(mutex_);
+  render_ = nullptr;
+  renderUser_ = nullptr;
   if (!open_) return;
   Mix_HookMusic(nullptr, nullptr);
   Mix_HaltChannel(-1);

@@ -5,7 +5,9 @@
 // mixer's music hook. Sounds of other formats are converted as they start.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,7 +36,7 @@ class SdlAudio final : public AudioOutput {
   // Starts opening the device. SDL's video must be initialised already.
   void OpenInBackground();
   // Waits for the opening to end: this output, or null when there is no
-  // audio device (SDL's audio or the mixer would not start).
+  // audio device (SDL's audio or the mixer would not start). Any thread.
   AudioOutput* Output();
   // Stops the sound and closes the device; before SDL_Quit.
   void Close();
@@ -42,8 +44,10 @@ class SdlAudio final : public AudioOutput {
   // The output's frame rate once open (0 before, or without a device).
   int Rate() const { return rate_; }
   // Music rendered into the output under the effects (16-bit stereo at
-  // Rate()); null stops it. False when the output is not open.
-  bool HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user);
+  // Rate()); null stops it. It does not wait for the device: music asked
+  // for while the device still opens starts once it is open (and never, when
+  // it does not open, or opens in another format than 16-bit stereo).
+  void HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user);
 
   void Play(const PcmSound& sound, bool loop) override;
   void Stop() override;
@@ -51,8 +55,14 @@ class SdlAudio final : public AudioOutput {
 
  private:
   bool Open();
+  void ApplyHook();  // under mutex_, once settled_
 
   std::thread opener_;
+  std::mutex mutex_;
+  std::condition_variable settle_;
+  bool settled_ = false;  // the opening has ended, one way or the other
+  void (*render_)(void*, uint8_t*, int) = nullptr;
+  void* renderUser_ = nullptr;
   bool open_ = false;
   int rate_ = 0, channels_ = 0;
   uint16_t format_ = 0;

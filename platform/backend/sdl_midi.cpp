@@ -128,10 +128,17 @@ std::unique_ptr<MidiPort> SdlMidi::Open(int id) {
   if (id == kSynthesizer) {
     // The mapper opens whether or not it will be heard: with no sound card or
     // no SoundFont the music runs on, silently, exactly as it would aloud.
+    // Opening waits neither for the SoundFont nor for the audio device, which
+    // may still be opening at start-up: the first screen is not held up.
     if (!synth_) {
-      const bool audible = audio_ && audio_->Output();
-      synth_ = std::make_unique<Synthesizer>(audible ? audio_->Rate() : 44100);
-      if (audible) hooked_ = audio_->HookMusic(RenderMusic, synth_.get());
+      SdlAudio* audio = audio_;
+      synth_ = std::make_unique<Synthesizer>([audio] {
+        return audio && audio->Output() && audio->Rate() > 0 ? audio->Rate() : 44100;
+      });
+      if (audio_) {
+        audio_->HookMusic(RenderMusic, synth_.get());
+        hooked_ = true;
+      }
     }
     return std::make_unique<SynthPort>(synth_.get());
   }

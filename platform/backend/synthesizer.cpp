@@ -27,9 +27,12 @@ std::string Synthesizer::FindSoundFont() {
   return {};
 }
 
-Synthesizer::Synthesizer(int rate, std::string soundFont, double gain) {
+Synthesizer::Synthesizer(int rate, std::string soundFont, double gain)
+    : Synthesizer([rate] { return rate; }, std::move(soundFont), gain) {}
+
+Synthesizer::Synthesizer(std::function<int()> rate, std::string soundFont, double gain) {
   for (Channel& c : channels_) c.cc.fill(-1);
-  loader_ = std::thread([this, path = std::move(soundFont), rate, gain] { Load(path, rate, gain); });
+  loader_ = std::thread([this, path = std::move(soundFont), rate = std::move(rate), gain] { Load(path, rate, gain); });
 }
 
 Synthesizer::~Synthesizer() {
@@ -38,7 +41,7 @@ Synthesizer::~Synthesizer() {
   if (settings_) delete_fluid_settings(settings_);
 }
 
-void Synthesizer::Load(std::string path, int rate, double gain) {
+void Synthesizer::Load(std::string path, const std::function<int()>& rate, double gain) {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   if (!path.empty()) {
@@ -50,7 +53,7 @@ void Synthesizer::Load(std::string path, int rate, double gain) {
     });
     settings = new_fluid_settings();
     if (settings) {
-      fluid_settings_setnum(settings, "synth.sample-rate", rate);
+      fluid_settings_setnum(settings, "synth.sample-rate", rate());
       fluid_settings_setnum(settings, "synth.gain", gain);
       synth = new_fluid_synth(settings);
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <condition_variable>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,10 @@ class Synthesizer {
 
   // `soundFont` empty: the system's. Starts loading at once.
   explicit Synthesizer(int rate, std::string soundFont = FindSoundFont(), double gain = kGain);
+  // The rate is asked for on the loading thread, before the synthesizer is
+  // made: it may wait for an audio device that is still opening.
+  explicit Synthesizer(std::function<int()> rate, std::string soundFont = FindSoundFont(),
+                       double gain = kGain);
   ~Synthesizer();
   Synthesizer(const Synthesizer&) = delete;
   Synthesizer& operator=(const Synthesizer&) = delete;
@@ -51,7 +56,7 @@ class Synthesizer {
   void Render(int16_t* out, int frames);
 
  private:
-  void Load(std::string path, int rate, double gain);
+  void Load(std::string path, const std::function<int()>& rate, double gain);
   void Apply(uint8_t status, uint8_t d1, uint8_t d2);  // under mutex_, synth_ ready
 
   struct Channel {
