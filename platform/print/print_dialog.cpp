@@ -10,6 +10,7 @@
 
 #include "print/printer_dc.h"
 #include "print/spooler.h"
+#include "user/controls/window_chrome.h"
 #include "windows.h"
 
 namespace {
@@ -19,6 +20,8 @@ DWORD lastError = 0;
 constexpr int kMaxListed = 12;  // more destinations than fit are left off the list
 constexpr WORD kFirstDestination = 100;
 constexpr short kWidth = 200, kRow = 14;
+// Pixels of the button band above the buttons.
+constexpr int kBandMargin = 8;
 
 // A dialog template written field by field, as the dialog manager reads it.
 class Template {
@@ -96,17 +99,29 @@ INT_PTR CALLBACK PrintDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
       return FALSE;
     }
     case WM_ERASEBKGND: {
-      // A frame, so that the dialog stands out from the full-screen window behind it.
+      // Framed and captioned like the layer's message boxes, so that it stands
+      // out from the full-screen window behind it as one of the same family.
       auto hdc = reinterpret_cast<HDC>(wParam);
-      RECT r;
-      GetClientRect(dialog, &r);
-      FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
-      HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-      FrameRect(hdc, &r, black);
-      InflateRect(&r, -1, -1);
-      FrameRect(hdc, &r, black);
+      RECT all;
+      GetClientRect(dialog, &all);
+      const int border = hb::controls::kChromeBorderWidth;
+      RECT caption{border, border, all.right - border, border + hb::controls::kChromeCaptionHeight};
+      RECT ok;
+      GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&ok), 2);
+      RECT band{border, ok.top - kBandMargin, all.right - border, all.bottom - border};
+      char title[64] = {};
+      GetWindowTextA(dialog, title, sizeof title);
+      hb::controls::PaintChrome(hdc, all, caption, band, title);
       SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
       return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      // The label and the printers stand on the white content.
+      auto hdc = reinterpret_cast<HDC>(wParam);
+      SetTextColor(hdc, hb::controls::kChromeText);
+      SetBkColor(hdc, hb::controls::kChromeContent);
+      return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
     }
     case WM_COMMAND: {
       auto* c = reinterpret_cast<Choice*>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -130,12 +145,12 @@ INT_PTR CALLBACK PrintDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
 
 std::vector<uint8_t> DialogFor(const Choice& c) {
   const int n = int(c.destinations.size());
-  const short listTop = 28, buttonsTop = short(listTop + n * kRow + 8);
+  // In dialog units of two pixels: the caption bar painted above takes 15.
+  const short listTop = 32, buttonsTop = short(listTop + n * kRow + 12);
   Template t;
-  t.Header(WS_POPUP | WS_BORDER | DS_MODALFRAME | DS_CENTER, uint16_t(n + 4), kWidth, short(buttonsTop + 22),
+  t.Header(WS_POPUP | WS_BORDER | DS_MODALFRAME | DS_CENTER, uint16_t(n + 3), kWidth, short(buttonsTop + 20),
            "Print");
-  t.Item(SS_CENTER, 4, 4, kWidth - 8, 10, 0xFFFF, kStatic, "Print");
-  t.Item(SS_LEFT, 8, 16, kWidth - 16, 10, 0xFFFF, kStatic, "Printer:");
+  t.Item(SS_LEFT, 8, 19, kWidth - 16, 10, 0xFFFF, kStatic, "Printer:");
   for (int i = 0; i < n; ++i) {
     DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
     t.Item(style, 12, short(listTop + i * kRow), kWidth - 20, 12, WORD(kFirstDestination + i), kButton,

@@ -12,6 +12,7 @@
 #include "user/controls/button_painter.h"
 #include "user/controls/message_box_layout.h"
 #include "user/controls/system_fonts.h"
+#include "user/controls/window_chrome.h"
 #include "user/dialog/modal_loop.h"
 #include "windows.h"
 
@@ -21,12 +22,6 @@ namespace {
 constexpr SIZE kScreen{800, 600};
 constexpr UINT kTextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
-constexpr COLORREF kBorderColour = RGB(38, 74, 128);
-constexpr COLORREF kCaptionColour = RGB(52, 104, 178);
-constexpr COLORREF kCaptionText = RGB(255, 255, 255);
-constexpr COLORREF kContentColour = RGB(255, 255, 255);
-constexpr COLORREF kBandLine = RGB(223, 223, 223);
-constexpr COLORREF kTextColour = RGB(28, 28, 28);
 
 struct Box {
   MessageBoxContent content;
@@ -70,11 +65,6 @@ int TextWidth(const char* text, SystemFont font) {
   return size.cx;
 }
 
-void Fill(HDC hdc, const RECT& r, COLORREF colour) {
-  SetDCBrushColor(hdc, colour);
-  FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-}
-
 void DrawIcon(HDC hdc, const Box& box) {
   const RECT& r = box.geometry.icon;
   BITMAPINFO bmi{};
@@ -90,24 +80,12 @@ void DrawIcon(HDC hdc, const Box& box) {
 
 void Paint(HDC hdc, const Box& box) {
   const MessageBoxGeometry& g = box.geometry;
-  RECT all{0, 0, g.size.cx, g.size.cy};
-  Fill(hdc, all, kBorderColour);
-  Fill(hdc, g.caption, kCaptionColour);
-  RECT content{g.caption.left, g.caption.bottom, g.caption.right, g.buttonBand.top};
-  Fill(hdc, content, kContentColour);
-  Fill(hdc, g.buttonBand, kButtonFace);
-  Fill(hdc, RECT{g.buttonBand.left, g.buttonBand.top, g.buttonBand.right, g.buttonBand.top + 1}, kBandLine);
-
-  int oldMode = SetBkMode(hdc, TRANSPARENT);
-  HGDIOBJ oldFont = SelectObject(hdc, GetSystemFont(SystemFont::Caption));
-  SetTextColor(hdc, kCaptionText);
-  RECT caption{g.caption.left + 12, g.caption.top, g.caption.right - 12, g.caption.bottom};
-  DrawTextA(hdc, box.caption.c_str(), -1, &caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-
+  PaintChrome(hdc, RECT{0, 0, g.size.cx, g.size.cy}, g.caption, g.buttonBand, box.caption.c_str());
   if (!box.iconPixels.empty()) DrawIcon(hdc, box);
 
-  SelectObject(hdc, GetSystemFont(SystemFont::Message));
-  SetTextColor(hdc, kTextColour);
+  int oldMode = SetBkMode(hdc, TRANSPARENT);
+  HGDIOBJ oldFont = SelectObject(hdc, GetSystemFont(SystemFont::Message));
+  SetTextColor(hdc, kChromeText);
   RECT text = g.text;
   DrawTextA(hdc, box.text.c_str(), -1, &text, kTextFormat);
   SelectObject(hdc, oldFont);
@@ -262,8 +240,8 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   box.caption = lpCaption ? lpCaption : "Error";
   box.text = lpText ? lpText : "";
   if (box.content.icon != StandardIcon::None) {
-    const uint32_t background = GetRValue(kContentColour) << 16 | GetGValue(kContentColour) << 8 |
-                                GetBValue(kContentColour);
+    const uint32_t background = GetRValue(kChromeContent) << 16 | GetGValue(kChromeContent) << 8 |
+                                GetBValue(kChromeContent);
     box.iconPixels = RenderStandardIconOver(box.content.icon, kMessageIconSize, background);
   }
   std::vector<int> labelWidths;
