@@ -36,14 +36,7 @@ differs() {
 }
 
 open_virtual_display 800x600 || fail "the virtual display did not start"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-end=$(( $(now_ms) + 20000 ))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  (( $(now_ms) < end )) || fail "openbox did not start"
-  kill -0 "$wm" 2>/dev/null || fail "openbox ended"
-  sleep 0.05
-done
+start_openbox
 
 HUEBERRY_LOG=1 "$build/hueberry" &
 app=$!
@@ -69,11 +62,8 @@ expect_activations 3 "restoring did not activate the program"
 # Another program's window activated, then the program's again.
 xlogo -geometry 200x200+10+10 >/dev/null 2>&1 &
 other=$!
-end=$(( $(now_ms) + 10000 ))
-until logo=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -1) && [[ -n "$logo" ]]; do
-  (( $(now_ms) < end )) || fail "no xlogo window"
-  sleep 0.05
-done
+until_true 10000 xdotool search --onlyvisible --class xlogo >/dev/null || fail "no xlogo window"
+logo=$(xdotool search --onlyvisible --class xlogo | head -1)
 xdotool windowactivate "$logo"
 expect_activations 4 "activating another program's window did not deactivate the program"
 xdotool windowactivate "$win"

@@ -38,14 +38,7 @@ for mode in "${modes[@]}"; do
   fail_context="$mode"
   open_virtual_display "${W}x${H}" || fail "the virtual display did not start"
   if [[ "$mode" == openbox ]]; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm=$!
-    end=$(( $(now_ms) + 20000 ))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-      (( $(now_ms) < end )) || fail "openbox did not start"
-      kill -0 "$wm" 2>/dev/null || fail "openbox ended"
-      sleep 0.05
-    done
+    start_openbox
   fi
 
   "$build/hueberry" &

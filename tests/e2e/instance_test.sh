@@ -20,14 +20,7 @@ other="" logo="" watch=""
 trap 'for p in $other $logo $watch; do kill -KILL $p 2>/dev/null || true; done; stop_all; rm -rf "$work"' EXIT
 
 open_virtual_display || fail "the virtual display did not start"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-end=$(( $(now_ms) + 20000 ))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  (( $(now_ms) < end )) || fail "openbox did not start"
-  kill -0 "$wm" 2>/dev/null || fail "openbox ended"
-  sleep 0.05
-done
+start_openbox
 
 sky=(100 100) ground=(100 500) far=(700 100)
 start_color='#202022' uncolored='#EFEFEF'
@@ -37,14 +30,6 @@ page_in_middle() { awk "BEGIN{print $(share "$1" 300x200+250+200 "$uncolored") +
 dialog_shown() { awk "BEGIN{exit !($(page_in_middle "$1") < 0.1)}"; }
 dialog_gone() { awk "BEGIN{exit !($(page_in_middle "$1") > 0.3)}"; }
 filled() { shows "$1" "${far[@]}" "$start_color" && settled "$1"; }
-until_true() {  # until_true MS COMMAND...: waits for COMMAND to pass
-  local end=$(( $(now_ms) + $1 ))
-  shift
-  until "$@"; do
-    (( $(now_ms) < end )) || return 1
-    sleep 0.05
-  done
-}
 window() { xdotool search --onlyvisible --name '^Hueberry$' 2>/dev/null | head -1; }
 windows() { xdotool search --onlyvisible --name '^Hueberry$' 2>/dev/null | wc -l; }
 

@@ -8,7 +8,9 @@
 #   now_ms                milliseconds of the clock
 #   shot NAME             the screen as $out/NAME.png
 #   share NAME CROP COLOR the share of CROP's pixels in NAME that are COLOR
+#   until_true MS CHECK...  waits up to MS milliseconds for CHECK to pass
 #   shoot_until NAME CHECK...  takes NAME until CHECK passes, for up to 10 s
+#   start_openbox         starts the window manager (`wm`) and waits until it runs
 #   finish_app            waits up to 10 s for $app to end; `code` is its exit code
 #   shows NAME X Y COLOR  whether the 9 x 9 square around (X, Y) in NAME is all COLOR
 #   page_shown NAME       whether NAME shows the page screen (its page mostly uncolored)
@@ -44,6 +46,24 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
 share() { convert "$out/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
             -format '%[fx:mean]' info:; }
+until_true() {
+  local end=$(( $(now_ms) + $1 ))
+  shift
+  until "$@"; do
+    (( $(now_ms) < end )) || return 1
+    sleep 0.05
+  done
+}
+start_openbox() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  local end=$(( $(now_ms) + 20000 ))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    (( $(now_ms) < end )) || fail "openbox did not start"
+    kill -0 "$wm" 2>/dev/null || fail "openbox ended"
+    sleep 0.05
+  done
+}
 shoot_until() {
   local name="$1" end=$(( $(now_ms) + 10000 ))
   shift
