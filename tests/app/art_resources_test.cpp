@@ -5,6 +5,7 @@
 // the string table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,11 @@ Dib ReadDib(LPCSTR name) {
 }
 
 std::string Id(int id) { return "#" + std::to_string(id); }
+
+// The lettering's dark brown, as antialiasing leaves it inside the strokes.
+bool NearInk(uint32_t c) {
+  return std::abs(int(c >> 16 & 255) - 0x3A) + std::abs(int(c >> 8 & 255) - 0x21) + std::abs(int(c & 255) - 0x0E) < 60;
+}
 
 int Luma(uint32_t c) { return (299 * int(c >> 16 & 255) + 587 * int(c >> 8 & 255) + 114 * int(c & 255)) / 1000; }
 
@@ -163,6 +169,29 @@ TEST_F(ArtResources, PicturesLaidOnAnotherShowItInTheirCorners) {
     const int w = top.width, h = top.height;
     for (auto [cx, cy] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
       EXPECT_EQ(top.At(cx, cy), under.At(row.x + cx, row.y + cy)) << row.picture << " corner " << cx << ", " << cy;
+  }
+}
+
+TEST_F(ArtResources, OutlinesAndWordsKeepClearOfTheEdges) {
+  // The ending screen's hill is outlined along its top only: the picture's
+  // side edges below it are grass, not a line drawn down the screen's rim.
+  const Dib ending = ReadDib("EndingScrn");
+  ASSERT_EQ(ending.width, 800);
+  for (int y = 480; y < ending.height; ++y)
+    for (int x : {0, 1, 2, ending.width - 3, ending.width - 2, ending.width - 1})
+      ASSERT_GT(Luma(ending.At(x, y)), 80) << "an outline at the ending screen's edge, " << x << ", " << y;
+
+  // A word that fills its button keeps at least the air from the rim that
+  // the picture keeps from the other side.
+  for (const char* face : {"AboutUp", "PrintOptUp", "DoneBtnUp"}) {
+    const Dib d = ReadDib(face);
+    ASSERT_FALSE(d.px.empty()) << face;
+    int inkRight = -1;
+    for (int y = 0; y < d.height; ++y)
+      for (int x = 52; x < d.width; ++x)
+        if (NearInk(d.At(x, y))) inkRight = std::max(inkRight, x);
+    ASSERT_GE(inkRight, 0) << face << " has no word";
+    EXPECT_GE(d.width - 1 - inkRight, 12) << face << ": the word runs up to the rim";
   }
 }
 
