@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "backend/backend.h"
 #include "backend/headless.h"
 #include "page/animation.h"

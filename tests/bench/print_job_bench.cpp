@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "backend/headless.h"
 #include "gdi/raster_dc.h"
 #include "hb_platform.h"

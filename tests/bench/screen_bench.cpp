@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "app/offscreen.h"
-#include "app/state.h"
+#include "base/offscreen.h"
+#include "base/state.h"
 #include "backend/headless.h"
 #include "hb_platform.h"
 #include "page/buffers.h"
@@ -15,6 +15,7 @@
 #include "page/page_list.h"
 #include "page/palette.h"
 #include "ui/border.h"
+#include "ui/page_title.h"
 
 hb::kernel::ResourceTable HueberryResources();
 #include "kernel/resources.h"

@@ -15,7 +15,7 @@
 #include "app/shell.h"
 #include "mm/wave_image.h"
 #include "user/signal_watcher.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "hb_platform.h"
 #include "program/program_hooks.h"
 #include "support/png_writer.h"

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "page/buffers.h"
 #include "page/page_list.h"
 #include "print/print.h"

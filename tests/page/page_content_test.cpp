@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app_support.h"
+#include "support/app/app_support.h"
 #include "page/buffers.h"
 #include "page/fill.h"
 #include "page/page_image.h"

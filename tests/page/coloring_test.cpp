@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "page/clear.h"
 #include "page/fill.h"
 #include "page/palette.h"
@@ -243,15 +243,15 @@ TEST(ClearArea, TouchesNothingOnAPageWithoutACentre) {
 }
 
 TEST(Palette, GroupThenColorChoosesTheIndexItStandsFor) {
-  OnGroupCommand(IDC_GROUP_FIRST + 3);
-  OnColorCommand(IDC_COLOR_FIRST + 0);
+  SelectGroup(IDC_GROUP_FIRST + 3);
+  SelectColor(IDC_COLOR_FIRST + 0);
   EXPECT_EQ(iCurrentColor, 85);
   InitPalette();
   EXPECT_EQ(MasterPalette[85].red | MasterPalette[85].green | MasterPalette[85].blue, 0)
       << "black like a line, yet not the line index";
 
-  OnColorCommand(IDC_COLOR_FIRST + 5);
-  OnGroupCommand(IDC_GROUP_FIRST + 7);
+  SelectColor(IDC_COLOR_FIRST + 5);
+  SelectGroup(IDC_GROUP_FIRST + 7);
   EXPECT_EQ(iCurrentColor, 202);
   EXPECT_EQ(idCurrentColor, IDC_COLOR_FIRST + 5) << "the color button stays where it was";
   EXPECT_EQ(iColorBase, 196);

@@ -2,7 +2,7 @@
 // without a font.
 #include <gtest/gtest.h>
 
-#include "app_support.h"
+#include "support/app/app_support.h"
 #include "ui/fonts.h"
 
 namespace {

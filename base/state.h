@@ -1,5 +1,8 @@
-// Program-wide state shared by the subsystems. Everything here lives for the
-// whole run and is touched only by the main thread.
+// Program-wide state that every subsystem shares: the instance, the main
+// window, the screen shown, the busy flag, the cursors and the ids of the main
+// window's commands and private messages. What belongs to one subsystem lives
+// there. Everything here lives for the whole run and is touched only by the
+// main thread.
 #pragma once
 
 #include <windows.h>
@@ -38,18 +41,11 @@ extern HWND hWndMain;
 extern HWND hWndShared;
 extern int32_t nScreenState;
 extern int32_t bBusy;
-extern int32_t iCurrentPage;
 
 extern HCURSOR hArrowCursor;
 extern HCURSOR hEditCursor;
 extern HCURSOR hWaitCursor;
 extern HCURSOR hCurCursor;
-extern HBRUSH hNullBrush;
 
-extern HBITMAP hbmTopBottomBorder;
-extern HBITMAP hbmLeftRightBorder;
-extern HBITMAP hbmDotPattern;
-extern HBITMAP hbmDotPatternShadow;
-extern HBITMAP hbmTitles;
-
+// Where the pointer was last seen.
 extern POINT ptMouse;

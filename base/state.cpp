@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "base/state.h"
 
 HINSTANCE hInst;
 HWND hWndMain;
@@ -6,18 +6,10 @@ HWND hWndMain;
 HWND hWndShared;
 int32_t nScreenState = SCREEN_START;
 int32_t bBusy;
-int32_t iCurrentPage;
 
 HCURSOR hArrowCursor;
 HCURSOR hEditCursor;
 HCURSOR hWaitCursor;
 HCURSOR hCurCursor;
-HBRUSH hNullBrush;
-
-HBITMAP hbmTopBottomBorder;
-HBITMAP hbmLeftRightBorder;
-HBITMAP hbmDotPattern;
-HBITMAP hbmDotPatternShadow;
-HBITMAP hbmTitles;
 
 POINT ptMouse;

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <thread>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "music/midi_messages.h"
 #include "music/midi_track.h"
-#include "tests/app/midi_song.h"
+#include "tests/music/midi_song.h"
 
 namespace {
 

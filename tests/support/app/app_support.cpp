@@ -1,11 +1,11 @@
-#include "app_support.h"
+#include "support/app/app_support.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "hb_platform.h"
 #include "kernel/resources.h"
 #include "user/controls/system_classes.h"

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <functional>
 
-#include "app_support.h"
-#include "app/state.h"
+#include "support/app/app_support.h"
+#include "base/state.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
 #include "page/page_list.h"
@@ -358,8 +358,8 @@ TEST_F(PageFile, NothingIsSavedOrSteppedBeforeAPageIsLoaded) {
   WriteFile("duck.col", LineArt(660, 460, Frame));
   const Bytes bones = ReadFile("bones.col");
   EXPECT_EQ(SavePage("bones.col"), 0);
-  NextPage(nullptr);
-  PrevPage(nullptr);
+  EXPECT_EQ(StepPage(+1), PageStep::NOTHING_LOADED);
+  EXPECT_EQ(StepPage(-1), PageStep::NOTHING_LOADED);
   EXPECT_TRUE(ReadFile("bones.col") == bones);
   EXPECT_TRUE(ReadFile("duck.col") == bones);
   EXPECT_EQ(iCurrentPage, 0);

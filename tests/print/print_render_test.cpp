@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app_support.h"
-#include "app/state.h"
+#include "support/app/app_support.h"
+#include "base/state.h"
 #include "gdi/raster_dc.h"
 #include "page/buffers.h"
 #include "page/page_image.h"

@@ -1,4 +1,4 @@
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/state.h"
-#include "app/wndproc.h"
+#include "base/ending.h"
+#include "base/state.h"
 
 int32_t bLogEnabled;
 int32_t dwLogStart;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app_support.h"
+#include "support/app/app_support.h"
 #include "print/print_option.h"
 #include "support/thread_caps.h"
 

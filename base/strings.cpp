@@ -1,6 +1,6 @@
-#include "app/strings.h"
+#include "base/strings.h"
 
-#include "app/state.h"
+#include "base/state.h"
 
 char szText[2][512];
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "music/midi_manager.h"
-#include "tests/app/app_support.h"
-#include "tests/app/midi_song.h"
+#include "support/app/app_support.h"
+#include "tests/music/midi_song.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "music/midi_messages.h"
-#include "tests/app/app_support.h"
+#include "support/app/app_support.h"
 
 namespace {
 

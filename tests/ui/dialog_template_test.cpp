@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app_support.h"
+#include "support/app/app_support.h"
 #include "kernel/memory_faults.h"
 #include "ui/dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "app/offscreen.h"
+#include "base/offscreen.h"
 
 OFFSCREEN::OFFSCREEN(HDC target, int width, int height)
     : hMemDC(CreateCompatibleDC(target)), hBitmap(CreateCompatibleBitmap(target, width, height)),
