@@ -11,7 +11,7 @@
 #include "program/program_hooks.h"
 #include "user/come_forward.h"
 #include "user/compositor.h"
-#include "user/controls/system_classes.h"
+#include "controls/system_classes.h"
 #include "user/signal_watcher.h"
 #include "user/window.h"
 

@@ -4,7 +4,7 @@
 #include "backend/backend.h"
 #include "user/activation.h"
 #include "user/compositor.h"
-#include "user/icons/icon_handles.h"
+#include "icons/icon_handles.h"
 #include "user/painting.h"
 #include "user/placement.h"
 #include "user/window_class.h"

@@ -8,7 +8,7 @@
 #include "app/state.h"
 #include "hb_platform.h"
 #include "kernel/resources.h"
-#include "user/controls/system_classes.h"
+#include "controls/system_classes.h"
 
 hb::kernel::ResourceTable HueberryResources();
 

@@ -13,7 +13,7 @@
 #include "backend/headless.h"
 #include "kernel/resources.h"
 #include "support/png_writer.h"
-#include "user/controls/system_classes.h"
+#include "controls/system_classes.h"
 #include "windows.h"
 
 namespace controls_test {

@@ -7,7 +7,7 @@
 #include "backend/headless.h"
 #include "icon_fixtures.h"
 #include "kernel/resources.h"
-#include "user/icons/icon_handles.h"
+#include "icons/icon_handles.h"
 #include "windows.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "user/controls/system_classes.h"
+#include "controls/system_classes.h"
 
-#include "user/controls/button.h"
-#include "user/controls/message_box.h"
-#include "user/controls/static_control.h"
-#include "user/dialog/dialog.h"
+#include "controls/button.h"
+#include "controls/message_box.h"
+#include "controls/static_control.h"
+#include "dialog/dialog.h"
 
 namespace hb::controls {
 namespace {

@@ -1,6 +1,6 @@
 // DrawIcon: an icon's picture blended over the device context at the system
 // icon size, nearest pixel from whatever size the picture has.
-#include "user/icons/icon_handles.h"
+#include "icons/icon_handles.h"
 #include "windows.h"
 
 BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon) {

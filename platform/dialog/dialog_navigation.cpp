@@ -1,4 +1,4 @@
-#include "user/dialog/dialog_navigation.h"
+#include "dialog/dialog_navigation.h"
 
 #include <cctype>
 #include <string>

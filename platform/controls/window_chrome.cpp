@@ -1,7 +1,7 @@
-#include "user/controls/window_chrome.h"
+#include "controls/window_chrome.h"
 
-#include "user/controls/button_painter.h"
-#include "user/controls/system_fonts.h"
+#include "controls/button_painter.h"
+#include "controls/system_fonts.h"
 
 namespace hb::controls {
 namespace {

@@ -1,4 +1,4 @@
-#include "user/dialog/dialog_template.h"
+#include "dialog/dialog_template.h"
 
 namespace hb::dialog {
 namespace {

@@ -1,8 +1,8 @@
-#include "user/controls/button_painter.h"
+#include "controls/button_painter.h"
 
 #include <algorithm>
 
-#include "user/controls/system_fonts.h"
+#include "controls/system_fonts.h"
 
 namespace hb::controls {
 namespace {

@@ -1,12 +1,12 @@
 // Dialogs from in-memory templates: the dialog class and DefDlgProcA, the
 // creation of a dialog and its controls, and the modal run.
-#include "user/dialog/dialog.h"
+#include "dialog/dialog.h"
 
 #include <optional>
 
-#include "user/dialog/dialog_navigation.h"
-#include "user/dialog/dialog_template.h"
-#include "user/dialog/modal_loop.h"
+#include "dialog/dialog_navigation.h"
+#include "dialog/dialog_template.h"
+#include "dialog/modal_loop.h"
 
 namespace hb::dialog {
 namespace {

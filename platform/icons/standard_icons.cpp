@@ -1,4 +1,4 @@
-#include "user/icons/standard_icons.h"
+#include "icons/standard_icons.h"
 
 #include <cairo.h>
 

@@ -1,19 +1,19 @@
 // MessageBoxA: a pop-up window owned by the caller's top-level window, with a
 // caption bar, an icon, the wrapped text and a row of push buttons, run in a
 // modal loop of its own.
-#include "user/controls/message_box.h"
+#include "controls/message_box.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "backend/backend.h"
-#include "user/controls/button.h"
-#include "user/controls/button_painter.h"
-#include "user/controls/message_box_layout.h"
-#include "user/controls/system_fonts.h"
-#include "user/controls/window_chrome.h"
-#include "user/dialog/modal_loop.h"
+#include "controls/button.h"
+#include "controls/button_painter.h"
+#include "controls/message_box_layout.h"
+#include "controls/system_fonts.h"
+#include "controls/window_chrome.h"
+#include "dialog/modal_loop.h"
 #include "windows.h"
 
 namespace hb::controls {

@@ -1,6 +1,6 @@
-#include "user/dialog/modal_loop.h"
+#include "dialog/modal_loop.h"
 
-#include "user/dialog/dialog_navigation.h"
+#include "dialog/dialog_navigation.h"
 
 namespace hb::dialog {
 

@@ -1,8 +1,8 @@
-#include "user/controls/static_control.h"
+#include "controls/static_control.h"
 
 #include <string>
 
-#include "user/controls/system_fonts.h"
+#include "controls/system_fonts.h"
 
 namespace hb::controls {
 namespace {

@@ -1,10 +1,10 @@
-#include "user/icons/icon_handles.h"
+#include "icons/icon_handles.h"
 
 #include <map>
 #include <memory>
 
 #include "kernel/resources.h"
-#include "user/icons/standard_icons.h"
+#include "icons/standard_icons.h"
 
 namespace hb::icons {
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "backend/backend.h"
-#include "user/icons/icon_file.h"
+#include "icons/icon_file.h"
 #include "windows.h"
 
 namespace hb::icons {

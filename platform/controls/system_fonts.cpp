@@ -1,4 +1,4 @@
-#include "user/controls/system_fonts.h"
+#include "controls/system_fonts.h"
 
 namespace hb::controls {
 namespace {

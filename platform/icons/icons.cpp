@@ -1,5 +1,5 @@
 // Icons: the system's own and the program's "ICON" resources (.ico files).
-#include "user/icons/icon_handles.h"
+#include "icons/icon_handles.h"
 #include "windows.h"
 
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {

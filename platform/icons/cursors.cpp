@@ -1,7 +1,7 @@
 // The pointer's picture: which cursor the program shows, the display counter
 // of ShowCursor, and the pointer's position.
 #include "backend/backend.h"
-#include "user/icons/icon_handles.h"
+#include "icons/icon_handles.h"
 #include "windows.h"
 
 namespace {

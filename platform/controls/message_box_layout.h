@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "user/icons/standard_icons.h"
+#include "icons/standard_icons.h"
 #include "windows.h"
 
 namespace hb::controls {

@@ -1,10 +1,10 @@
-#include "user/controls/button.h"
+#include "controls/button.h"
 
 #include <string>
 
-#include "user/controls/button_painter.h"
-#include "user/controls/static_control.h"
-#include "user/controls/system_fonts.h"
+#include "controls/button_painter.h"
+#include "controls/static_control.h"
+#include "controls/system_fonts.h"
 
 namespace hb::controls {
 namespace {
