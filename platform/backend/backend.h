@@ -1,5 +1,7 @@
 // The small interface between the platform layer and what stands under it: a
-// real SDL2 window, or the headless backend that the tests drive.
+// driver, the real SDL2 one (backend/sdl) or the headless one that the tests
+// drive (backend/headless). The layer sees only this interface and the driver
+// installed; start-up picks which.
 //
 // Everything here is called on the program's main thread, except Wake(), which
 // any thread may call to end a WaitForEvent early (a message posted from the
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "backend/spooler.h"
 #include "backend/surface.h"
 
 namespace hb::backend {
@@ -145,6 +148,8 @@ class Backend {
   virtual AudioOutput* Audio() { return nullptr; }
   // MIDI output, or null when the backend has none at all.
   virtual MidiOutput* MidiDevices() { return nullptr; }
+  // The print system, or null when the backend has none.
+  virtual print::Spooler* PrintSpooler() { return nullptr; }
 
   // Things the layer wants a test to be able to see (a message box shown, a
   // window created); the real backend ignores them.
@@ -154,9 +159,5 @@ class Backend {
 // The backend in use. Installed once, before the program runs.
 Backend* Current();
 void Install(std::unique_ptr<Backend> backend);
-
-// The SDL2 backend, or null when SDL cannot open a display. `windowed`: full
-// screen is refused, so the window stays a window beside the others.
-std::unique_ptr<Backend> CreateSdlBackend(bool windowed);
 
 }  // namespace hb::backend

@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "backend/backend.h"
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
+#include "backend/sdl/sdl_backend.h"
 #include "hb_platform.h"
 #include "kernel/resources.h"
 #include "mm/mm_shutdown.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
 
 namespace apptest {
 

@@ -17,7 +17,8 @@
 
 #include "app/state.h"
 #include "backend/backend.h"
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
+#include "backend/sdl/sdl_backend.h"
 #include "page/animation.h"
 #include "page/buffers.h"
 #include "page/clear.h"

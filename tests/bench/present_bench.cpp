@@ -12,8 +12,9 @@
 #include <string>
 
 #include "backend/backend.h"
-#include "backend/headless.h"
-#include "backend/sdl_scaler.h"
+#include "backend/headless/headless.h"
+#include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/sdl_scaler.h"
 #include "windows.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/state.h"
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
 #include "gdi/raster_dc.h"
 #include "hb_platform.h"
 #include "kernel/resources.h"
@@ -24,7 +24,7 @@
 #include "page/palette.h"
 #include "print/print.h"
 #include "print/printer_dc.h"
-#include "print/recording_spooler.h"
+#include "backend/headless/recording_spooler.h"
 
 hb::kernel::ResourceTable HueberryResources();
 

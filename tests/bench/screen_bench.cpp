@@ -8,7 +8,7 @@
 
 #include "app/offscreen.h"
 #include "app/state.h"
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
 #include "hb_platform.h"
 #include "page/buffers.h"
 #include "page/page_image.h"

@@ -17,7 +17,7 @@
 #include "page/buffers.h"
 #include "page/page_list.h"
 #include "print/print.h"
-#include "print/recording_spooler.h"
+#include "backend/headless/recording_spooler.h"
 #include "print/spooler.h"
 #include "scenario/harness.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
 #include "kernel/resources.h"
 #include "support/png_writer.h"
 #include "controls/system_classes.h"

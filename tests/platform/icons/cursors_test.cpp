@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
 #include "icon_fixtures.h"
 #include "kernel/resources.h"
 #include "icons/icon_handles.h"

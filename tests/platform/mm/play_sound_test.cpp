@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
 #include "kernel/resources.h"
 #include "mm/wave_image.h"
 #include "platform/mm/wave_fixture.h"

@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
 #include "hb_platform.h"
 #include "program/program_hooks.h"
 #include "windows.h"

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
 #include "hb_platform.h"
 #include "program/program_hooks.h"
 #include "windows.h"

@@ -1,4 +1,4 @@
-#include "print/recording_spooler.h"
+#include "backend/headless/recording_spooler.h"
 
 #include <algorithm>
 #include <chrono>
@@ -162,11 +162,6 @@ void RecordingSpooler::Cancel(int id) {
   if (!job || job->state != State::Open) return;
   job->state = State::Cancelled;
   changed_.notify_all();
-}
-
-RecordingSpooler& HeadlessRecorder() {
-  static RecordingSpooler recorder;
-  return recorder;
 }
 
 }  // namespace hb::print

@@ -1,11 +1,11 @@
-#include "backend/sdl_cursor.h"
+#include "backend/sdl/sdl_cursor.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "backend/sdl_scaler.h"
+#include "backend/sdl/sdl_scaler.h"
 
 namespace hb::backend {
 

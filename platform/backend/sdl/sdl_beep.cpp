@@ -1,4 +1,4 @@
-#include "backend/sdl_beep.h"
+#include "backend/sdl/sdl_beep.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #pragma GCC optimize("tree-vectorize")
 #endif
 
-#include "backend/sdl_scaler.h"
+#include "backend/sdl/sdl_scaler.h"
 
 #include <algorithm>
 #include <cstring>

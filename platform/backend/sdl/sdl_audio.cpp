@@ -1,4 +1,4 @@
-#include "backend/sdl_audio.h"
+#include "backend/sdl/sdl_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

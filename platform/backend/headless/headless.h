@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "backend/headless_audio.h"
-#include "backend/headless_midi.h"
+#include "backend/headless/headless_audio.h"
+#include "backend/headless/headless_midi.h"
+#include "backend/headless/recording_spooler.h"
 
 namespace hb::backend {
 
@@ -45,6 +46,7 @@ class HeadlessBackend : public Backend {
   void Trace(std::string_view category, std::string_view text) override;
   AudioOutput* Audio() override { return &audio_; }
   MidiOutput* MidiDevices() override { return &midi_; }
+  print::Spooler* PrintSpooler() override { return &prints_; }
 
   // --- Test side (any thread) ---
   // Input as a person would give it. Keys take a US layout: vk 'A' with
@@ -96,6 +98,9 @@ class HeadlessBackend : public Backend {
   std::string Title() const;  // as last given to Open or SetTitle
   HeadlessAudio& Sounds() { return audio_; }  // what was played
   HeadlessMidi& Midi() { return midi_; }  // MIDI devices offered, and what was sent
+  // The print jobs sent, and the destinations offered (one default
+  // "Recorder", US letter at 300 dpi, unless the test sets others).
+  print::RecordingSpooler& Prints() { return prints_; }
 
  private:
   void MouseButton(int x, int y, int button, bool down);
@@ -130,6 +135,7 @@ class HeadlessBackend : public Backend {
 
   HeadlessAudio audio_;
   HeadlessMidi midi_;
+  print::RecordingSpooler prints_;
 };
 
 }  // namespace hb::backend

@@ -1,5 +1,5 @@
 // The pointer's shapes grow with the picture, their hot spots with them.
-#include "backend/sdl_cursor.h"
+#include "backend/sdl/sdl_cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -7,17 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
-#include "backend/backend.h"
-#include "backend/sdl_audio.h"
-#include "backend/sdl_midi.h"
-#include "backend/sdl_beep.h"
-#include "backend/sdl_cursor.h"
-#include "backend/sdl_display.h"
-#include "backend/sdl_keys.h"
-#include "backend/sdl_present.h"
-#include "backend/sdl_scaler.h"
+#include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/cups_spooler.h"
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_midi.h"
+#include "backend/sdl/sdl_beep.h"
+#include "backend/sdl/sdl_cursor.h"
+#include "backend/sdl/sdl_display.h"
+#include "backend/sdl/sdl_keys.h"
+#include "backend/sdl/sdl_present.h"
+#include "backend/sdl/sdl_scaler.h"
 
 namespace hb::backend {
 
@@ -89,6 +91,11 @@ class SdlBackend final : public Backend {
   }
   AudioOutput* Audio() override { return audio_.Output(); }
   MidiOutput* MidiDevices() override { return &midi_; }
+  // Made when first asked for: a program that never prints never reaches CUPS.
+  print::Spooler* PrintSpooler() override {
+    std::call_once(cupsMade_, [this] { cups_ = print::CreateCupsSpooler(); });
+    return cups_.get();
+  }
 
  private:
   bool CreateWindow(int width, int height);
@@ -131,6 +138,8 @@ class SdlBackend final : public Backend {
   bool active_ = true;
   SdlAudio audio_;
   SdlMidi midi_{&audio_};  // renders into audio_: closed before it
+  std::once_flag cupsMade_;
+  std::unique_ptr<print::Spooler> cups_;
 };
 
 SdlBackend::~SdlBackend() {

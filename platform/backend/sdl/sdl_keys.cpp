@@ -1,4 +1,4 @@
-#include "backend/sdl_keys.h"
+#include "backend/sdl/sdl_keys.h"
 
 #include "backend/backend.h"
 #include "backend/us_layout.h"

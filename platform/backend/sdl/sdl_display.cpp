@@ -1,4 +1,4 @@
-#include "backend/sdl_display.h"
+#include "backend/sdl/sdl_display.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

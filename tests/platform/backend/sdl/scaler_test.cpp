@@ -1,7 +1,7 @@
 // The screen scaled to the display: where the picture lies, that it stays
 // crisp, that a partial render matches a whole one, and that pointer
 // positions map back, letterbox ones outside the screen.
-#include "backend/sdl_scaler.h"
+#include "backend/sdl/sdl_scaler.h"
 
 #include <gtest/gtest.h>
 

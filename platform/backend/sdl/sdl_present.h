@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "backend/sdl_scaler.h"
+#include "backend/sdl/sdl_scaler.h"
 
 struct SDL_Window;
 

@@ -1,6 +1,6 @@
 // The SDL audio output: a loop still joins after conversion to the device's
 // format, and the device opens, or is missing, without a word.
-#include "backend/sdl_audio.h"
+#include "backend/sdl/sdl_audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "backend/sdl_audio.h"
-#include "backend/sdl_midi.h"
-#include "backend/synthesizer.h"
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_midi.h"
+#include "backend/sdl/synthesizer.h"
 
 namespace {
 

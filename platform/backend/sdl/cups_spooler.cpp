@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "print/spooler.h"
+#include "backend/sdl/cups_spooler.h"
 
 namespace hb::print {
 namespace {

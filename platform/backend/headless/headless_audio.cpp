@@ -1,4 +1,4 @@
-#include "backend/headless_audio.h"
+#include "backend/headless/headless_audio.h"
 
 #include <algorithm>
 

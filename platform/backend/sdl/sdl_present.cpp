@@ -1,4 +1,4 @@
-#include "backend/sdl_present.h"
+#include "backend/sdl/sdl_present.h"
 
 #include <SDL.h>
 

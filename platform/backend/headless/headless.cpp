@@ -1,4 +1,4 @@
-#include "backend/headless.h"
+#include "backend/headless/headless.h"
 
 #include <chrono>
 

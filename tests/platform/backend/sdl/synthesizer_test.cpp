@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "backend/synthesizer.h"
+#include "backend/sdl/synthesizer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "print/spooler.h"
+#include "backend/spooler.h"
 
 namespace hb::print {
 
@@ -71,9 +71,5 @@ class RecordingSpooler final : public Spooler {
   Failure failure_ = Failure::None;
   int nextId_ = 1;
 };
-
-// The recorder that the headless backend prints to when no test set a
-// spooler of its own.
-RecordingSpooler& HeadlessRecorder();
 
 }  // namespace hb::print

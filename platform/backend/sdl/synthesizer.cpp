@@ -1,4 +1,4 @@
-#include "backend/synthesizer.h"
+#include "backend/sdl/synthesizer.h"
 
 #include <fluidsynth.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "backend/headless_midi.h"
+#include "backend/headless/headless_midi.h"
 
 #include <chrono>
 

@@ -1,10 +1,10 @@
-#include "backend/sdl_midi.h"
+#include "backend/sdl/sdl_midi.h"
 
 #include <RtMidi.h>
 #include <unistd.h>
 
-#include "backend/sdl_audio.h"
-#include "backend/synthesizer.h"
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/synthesizer.h"
 
 namespace hb::backend {
 
