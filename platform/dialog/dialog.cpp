@@ -305,30 +305,9 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND p
 
 LONG GetDialogBaseUnits(void) { return MAKELONG(kBaseX, kBaseY); }
 
-BOOL MapDialogRect(HWND dialog, LPRECT rect) {
-  if (!rect || !IsWindow(dialog)) return FALSE;
-  rect->left = ToPixelsX(rect->left), rect->right = ToPixelsX(rect->right);
-  rect->top = ToPixelsY(rect->top), rect->bottom = ToPixelsY(rect->bottom);
-  return TRUE;
-}
-
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND control = GetDlgItem(dialog, id);
   return control ? SendMessageA(control, msg, wParam, lParam) : 0;
-}
-
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
-  HWND control = GetDlgItem(dialog, id);
-  return control ? SetWindowTextA(control, text) : FALSE;
-}
-
-UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int max) {
-  HWND control = GetDlgItem(dialog, id);
-  if (!control) {
-    if (text && max > 0) text[0] = '\0';
-    return 0;
-  }
-  return UINT(GetWindowTextA(control, text, max));
 }
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {

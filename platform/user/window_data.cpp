@@ -160,21 +160,6 @@ HWND GetParent(HWND hwnd) {
   return nullptr;
 }
 
-HWND GetAncestor(HWND hwnd, UINT flags) {
-  Window* w = Find(hwnd);
-  if (!w) return nullptr;
-  switch (flags) {
-    case GA_PARENT: return w->parent ? w->parent->handle : nullptr;
-    case GA_ROOT: return Root(w)->handle;
-    case GA_ROOTOWNER: {
-      Window* r = Root(w);
-      while (r->owner) r = r->owner;
-      return r->handle;
-    }
-    default: return nullptr;
-  }
-}
-
 HWND GetWindow(HWND hwnd, UINT cmd) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
