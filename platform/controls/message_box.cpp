@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "controls/button.h"
 #include "controls/button_painter.h"
 #include "controls/message_box_layout.h"

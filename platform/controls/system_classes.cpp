@@ -1,4 +1,4 @@
-#include "controls/system_classes.h"
+#include "hb_testing.h"
 
 #include "controls/button.h"
 #include "controls/message_box.h"

@@ -1,6 +1,6 @@
 // The pointer's picture: which cursor the program shows, the display counter
 // of ShowCursor, and the pointer's position.
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "icons/icon_handles.h"
 #include "windows.h"
 

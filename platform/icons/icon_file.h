@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 namespace hb::icons {
 

@@ -4,7 +4,7 @@
 // followed. System cursors and icons are shared: made once, never destroyed.
 #pragma once
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "icons/icon_file.h"
 #include "windows.h"
 

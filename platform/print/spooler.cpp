@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 namespace hb::print {
 namespace {

@@ -1,7 +1,8 @@
 // The spooler the printer device context prints through.
 #pragma once
 
-#include "backend/spooler.h"
+#include "hb_spooler.h"
+#include "hb_testing.h"  // SetSpooler
 
 namespace hb::print {
 
@@ -9,8 +10,5 @@ namespace hb::print {
 // installed backend's (CUPS from the real driver, a recorder from the
 // headless one), else one without destinations.
 Spooler& CurrentSpooler();
-// Tests choose a spooler of their own (null: back to the default). The
-// spooler must outlive every printer DC made while it is set.
-void SetSpooler(Spooler* spooler);
 
 }  // namespace hb::print

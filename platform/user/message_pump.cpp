@@ -2,7 +2,7 @@
 // matching the window and range (first in, first out), then WM_QUIT, then
 // input, then generated WM_PAINT, then generated WM_TIMER. Input is given its
 // window here, when it is retrieved.
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "user/compositor.h"
 #include "user/input.h"
 #include "user/message_queue.h"

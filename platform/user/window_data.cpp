@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "user/window.h"
 
 using namespace hb::user;

@@ -1,7 +1,7 @@
 // Showing, moving and stacking windows, and finding them by position.
 #include <algorithm>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "user/activation.h"
 #include "user/compositor.h"
 #include "icons/icon_handles.h"

@@ -7,8 +7,7 @@
 
 #include "app/state.h"
 #include "hb_platform.h"
-#include "kernel/resources.h"
-#include "controls/system_classes.h"
+#include "hb_testing.h"
 
 hb::kernel::ResourceTable HueberryResources();
 

@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "app/state.h"
-#include "backend/backend.h"
-#include "backend/headless/headless.h"
-#include "backend/sdl/sdl_backend.h"
+#include "hb_backend.h"
+#include "hb_headless.h"
 #include "page/animation.h"
 #include "page/buffers.h"
 #include "page/clear.h"

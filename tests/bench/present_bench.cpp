@@ -11,9 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "backend/backend.h"
-#include "backend/headless/headless.h"
-#include "backend/sdl/sdl_backend.h"
+#include "hb_backend.h"
+#include "hb_headless.h"
 #include "backend/sdl/sdl_scaler.h"
 #include "windows.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/offscreen.h"
 #include "app/state.h"
-#include "backend/headless/headless.h"
+#include "hb_headless.h"
 #include "hb_platform.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
@@ -17,7 +17,7 @@
 #include "ui/border.h"
 
 hb::kernel::ResourceTable HueberryResources();
-#include "kernel/resources.h"
+#include "hb_testing.h"
 
 namespace {
 

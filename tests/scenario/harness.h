@@ -13,8 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend/headless/headless.h"
-#include "backend/headless/recording_spooler.h"
+#include "hb_headless.h"
 
 namespace scenario {
 

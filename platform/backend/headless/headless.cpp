@@ -1,4 +1,4 @@
-#include "backend/headless/headless.h"
+#include "hb_headless.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "backend/headless/headless_audio.h"
+#include "hb_headless.h"
 
 #include <algorithm>
 

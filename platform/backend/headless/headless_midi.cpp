@@ -1,4 +1,4 @@
-#include "backend/headless/headless_midi.h"
+#include "hb_headless.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "backend/headless/recording_spooler.h"
+#include "hb_headless.h"
 
 #include <algorithm>
 #include <chrono>

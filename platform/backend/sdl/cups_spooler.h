@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "backend/spooler.h"
+#include "hb_spooler.h"
 
 namespace hb::print {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 struct Mix_Chunk;
 

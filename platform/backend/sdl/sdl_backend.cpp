@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "backend/sdl/sdl_backend.h"
+#include "hb_backend.h"
 #include "backend/sdl/cups_spooler.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_midi.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 struct SDL_Cursor;
 

@@ -1,6 +1,6 @@
 #include "backend/sdl/sdl_keys.h"
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "backend/us_layout.h"
 
 namespace hb::backend {

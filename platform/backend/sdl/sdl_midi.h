@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 namespace hb::backend {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "backend/sdl/sdl_scaler.h"
 
 struct SDL_Window;

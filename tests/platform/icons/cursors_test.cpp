@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "backend/headless/headless.h"
+#include "hb_headless.h"
 #include "icon_fixtures.h"
 #include "kernel/resources.h"
 #include "icons/icon_handles.h"

@@ -9,7 +9,7 @@
 #include "pdf_pages.h"
 #include "platform/controls/controls_fixture.h"
 #include "print/printer_dc.h"
-#include "backend/headless/recording_spooler.h"
+#include "hb_headless.h"
 
 namespace {
 

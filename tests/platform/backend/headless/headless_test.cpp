@@ -1,6 +1,6 @@
 // The headless backend as the tests of the rest of the layer use it: a program
 // thread pumping events, a test thread injecting them and waiting for idle.
-#include "backend/headless/headless.h"
+#include "hb_headless.h"
 
 #include <gtest/gtest.h>
 

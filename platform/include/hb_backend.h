@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "backend/spooler.h"
-#include "backend/surface.h"
+#include "hb_spooler.h"
+#include "hb_surface.h"
 
 namespace hb::backend {
 
@@ -159,5 +159,10 @@ class Backend {
 // The backend in use. Installed once, before the program runs.
 Backend* Current();
 void Install(std::unique_ptr<Backend> backend);
+
+// The real driver (backend/sdl), or null when SDL cannot open a display.
+// `windowed`: full screen is refused, so the window stays a window beside the
+// others. The headless driver is HeadlessBackend (hb_headless.h).
+std::unique_ptr<Backend> CreateSdlBackend(bool windowed);
 
 }  // namespace hb::backend
