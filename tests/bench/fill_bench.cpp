@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/state.h"
-#include "backend/backend.h"
-#include "backend/headless.h"
+#include "hb_backend.h"
+#include "hb_headless.h"
 #include "page/animation.h"
 #include "page/buffers.h"
 #include "page/clear.h"

@@ -14,17 +14,14 @@
 #include <string>
 
 #include "base/state.h"
-#include "backend/headless.h"
-#include "gdi/raster_dc.h"
+#include "hb_headless.h"
+#include "hb_testing.h"
 #include "hb_platform.h"
-#include "kernel/resources.h"
 #include "page/buffers.h"
 #include "page/fill.h"
 #include "page/page_image.h"
 #include "page/palette.h"
 #include "print/print.h"
-#include "print/printer_dc.h"
-#include "print/recording_spooler.h"
 
 hb::kernel::ResourceTable HueberryResources();
 

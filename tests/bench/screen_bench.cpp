@@ -8,7 +8,7 @@
 
 #include "base/offscreen.h"
 #include "base/state.h"
-#include "backend/headless.h"
+#include "hb_headless.h"
 #include "hb_platform.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
@@ -18,7 +18,7 @@
 #include "ui/page_title.h"
 
 hb::kernel::ResourceTable HueberryResources();
-#include "kernel/resources.h"
+#include "hb_testing.h"
 
 namespace {
 

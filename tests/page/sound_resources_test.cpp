@@ -11,8 +11,7 @@
 #include <set>
 
 #include "hb_platform.h"
-#include "kernel/resources.h"
-#include "mm/wave_image.h"
+#include "hb_testing.h"
 #include "page/sounds.h"
 
 hb::kernel::ResourceTable HueberryResources();

@@ -8,7 +8,7 @@
 
 #include "support/app/app_support.h"
 #include "base/state.h"
-#include "gdi/raster_dc.h"
+#include "hb_testing.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
 #include "page/palette.h"

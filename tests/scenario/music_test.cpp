@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "base/state.h"
-#include "mm/mm_timer.h"
+#include "hb_testing.h"
 #include "music/midi_messages.h"
 #include "scenario/harness.h"
 #include "tests/music/midi_song.h"

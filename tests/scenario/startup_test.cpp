@@ -7,7 +7,7 @@
 #include <map>
 #include <regex>
 
-#include "kernel/memory_faults.h"
+#include "hb_testing.h"
 #include "scenario/harness.h"
 
 namespace {

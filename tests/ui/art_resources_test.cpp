@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "hb_platform.h"
-#include "kernel/resources.h"
+#include "hb_testing.h"
 #include "page/color_table.h"
 
 hb::kernel::ResourceTable HueberryResources();

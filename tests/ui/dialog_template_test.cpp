@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/app/app_support.h"
-#include "kernel/memory_faults.h"
+#include "hb_testing.h"
 #include "ui/dialogs.h"
 
 namespace {

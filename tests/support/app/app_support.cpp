@@ -7,8 +7,7 @@
 
 #include "base/state.h"
 #include "hb_platform.h"
-#include "kernel/resources.h"
-#include "user/controls/system_classes.h"
+#include "hb_testing.h"
 
 hb::kernel::ResourceTable HueberryResources();
 

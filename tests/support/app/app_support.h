@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend/headless.h"
+#include "hb_headless.h"
 
 namespace apptest {
 
