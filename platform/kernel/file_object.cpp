@@ -40,10 +40,14 @@ bool Valid(DWORD access, DWORD share, DWORD disposition) {
 }
 
 // Opens the file, creating it as the disposition asks. `existed` tells
-// whether it was there before.
+// whether it was there before. Never waits: a FIFO would hold a blocking open
+// until its other end appears, and a device may hold it too, while the
+// caller (the main thread, often) cannot be ended meanwhile. The descriptor
+// comes back non-blocking; the caller refuses anything but a regular file
+// before it clears that.
 int OpenForDisposition(const std::string& path, int mode, DWORD disposition, mode_t permissions,
                        bool* existed) {
-  const int common = mode | O_CLOEXEC | O_NOCTTY;
+  const int common = mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (disposition == CREATE_NEW) {
     *existed = false;
     return open(path.c_str(), common | O_CREAT | O_EXCL, permissions);
@@ -106,7 +110,16 @@ std::shared_ptr<FileObject> FileObject::Open(const std::string& path, DWORD acce
   bool existed = false;
   OwnedFd fd(OpenForDisposition(path, mode, disposition, permissions, &existed));
   if (fd.get() < 0) {
-    SetLastErrorFromErrno(path);
+    // A FIFO opened for writing with no reader (ENXIO) is a name that is not
+    // a file, like the ones refused below; a lease that another process
+    // holds on the file (EWOULDBLOCK) is another's open in the way.
+    if (errno == ENXIO) {
+      SetLastError(ERROR_ACCESS_DENIED);
+    } else if (errno == EWOULDBLOCK) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+    } else {
+      SetLastErrorFromErrno(path);
+    }
     return nullptr;
   }
   struct stat st;
@@ -114,8 +127,16 @@ std::shared_ptr<FileObject> FileObject::Open(const std::string& path, DWORD acce
     SetLastErrorFromErrno();
     return nullptr;
   }
-  if (S_ISDIR(st.st_mode)) {
+  // Only a regular file opens: a folder, a pipe or a device at the name is
+  // a file that cannot be opened, as a folder is in Windows, and nothing of
+  // it is read, written or truncated.
+  if (!S_ISREG(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    SetLastErrorFromErrno();
     return nullptr;
   }
 

@@ -8,16 +8,24 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
+#include <deque>
+#include <vector>
 
 namespace hb::kernel {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr char kTaken = 'k';
-constexpr int kRequestTimeoutMs = 1000;
+// After a failed accept that is not merely "none waiting" (out of
+// descriptors, say), the listener looks again only after this.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 // The address of `path`. A path too long for a socket address is reached
 // through its folder, opened here and named by its descriptor: *dirFd is that
@@ -68,17 +76,24 @@ size_t ReadSome(int fd, char* buf, size_t n, int timeoutMs) {
 
 }  // namespace
 
-bool RequestListener::Start(const std::string& path, std::string request, std::function<void()> taken) {
-  if (Listening() || request.empty()) return false;
+struct RequestListener::Connection {
+  int fd;
+  Clock::time_point deadline;
+  std::string got;
+};
+
+bool RequestListener::Start(const std::string& path, std::string request, std::function<void()> taken,
+                            int deadlineMs) {
+  if (Listening() || request.empty() || deadlineMs <= 0) return false;
   sockaddr_un addr;
   int dirFd;
   if (!Address(path, &addr, &dirFd)) return false;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   unlink(path.c_str());  // a socket left by a copy that died
   // Only this user may connect (the folder is private too).
   const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   CloseFolder(dirFd);
-  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
+  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, int(kMaxConnections)) != 0) {
     if (fd >= 0) close(fd);
     if (bound) unlink(path.c_str());
     return false;
@@ -93,6 +108,7 @@ bool RequestListener::Start(const std::string& path, std::string request, std::f
   path_ = path;
   request_ = std::move(request);
   taken_ = std::move(taken);
+  deadlineMs_ = deadlineMs;
   thread_ = std::thread([this] { Serve(); });
   return true;
 }
@@ -108,33 +124,117 @@ void RequestListener::Stop() {
   listenFd_ = stopFd_ = -1;
 }
 
+// One thread serves every connection at once, none of them ever waited on
+// alone: a connection that sends nothing, or a byte now and then, only runs
+// out its own deadline while the others are answered.
 void RequestListener::Serve() {
+  std::deque<Connection> open;  // in the order accepted, so the nearest deadline first
+  Clock::time_point acceptAgain{};
+  std::vector<pollfd> p;
+  auto endOldest = [&] {
+    Finish(open.front());
+    open.pop_front();
+  };
   for (;;) {
-    pollfd p[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    if (poll(p, 2, -1) < 0) {
+    const auto now = Clock::now();
+    while (!open.empty() && open.front().deadline <= now) endOldest();
+    const bool accepting = now >= acceptAgain;
+    p.assign({{stopFd_, POLLIN, 0}, {accepting ? listenFd_ : -1, POLLIN, 0}});
+    for (const Connection& c : open) p.push_back({c.fd, POLLIN, 0});
+    auto until = open.empty() ? Clock::time_point::max() : open.front().deadline;
+    if (!accepting) until = std::min(until, acceptAgain);
+    int timeoutMs = -1;
+    if (until != Clock::time_point::max())
+      timeoutMs = int(std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count(), 0, INT_MAX));
+    if (poll(p.data(), p.size(), timeoutMs) < 0) {
       if (errno == EINTR) continue;
-      return;
+      break;
     }
-    if (p[1].revents) return;
-    if (!(p[0].revents & POLLIN)) continue;
-    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    Answer(fd);
+    if (p[0].revents) break;
+
+    // What the connections brought is taken before new ones may end the oldest.
+    size_t i = 2;
+    for (auto it = open.begin(); it != open.end(); ++i) {
+      if (p[i].revents && !Receive(*it)) {
+        it = open.erase(it);
+      } else {
+        ++it;
+      }
+    }
+
+    if (!(p[1].revents & POLLIN)) continue;
+    // At most a full set per round, so that a stream of connections cannot
+    // keep the listener from the ones it holds.
+    for (size_t accepted = 0; accepted < kMaxConnections;) {
+      int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+        // Out of descriptors: the oldest connection makes room if there is
+        // one; otherwise the listener looks again a little later rather than
+        // spinning on a socket it cannot accept from.
+        if ((errno == EMFILE || errno == ENFILE) && !open.empty()) {
+          endOldest();
+          continue;
+        }
+        acceptAgain = Clock::now() + kAcceptPause;
+        break;
+      }
+      ++accepted;
+      if (!Admit(fd)) continue;
+      if (open.size() >= kMaxConnections) endOldest();
+      open.push_back({fd, Clock::now() + std::chrono::milliseconds(deadlineMs_), {}});
+    }
+  }
+  for (Connection& c : open) close(c.fd);
+}
+
+// Only a peer of this process's user is heard; any other is closed at once.
+bool RequestListener::Admit(int fd) {
+  ucred peer{};
+  socklen_t len = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || len != sizeof peer || peer.uid != geteuid()) {
     close(fd);
+    return false;
+  }
+  return true;
+}
+
+// Reads what has arrived. False once the connection is over (and closed):
+// its sender has finished, or it has sent what can no longer become the
+// request.
+bool RequestListener::Receive(Connection& c) {
+  for (;;) {
+    // One byte more than the request: a longer message is not the request.
+    char buf[64];
+    const size_t want = std::min(request_.size() + 1 - c.got.size(), sizeof buf);
+    const ssize_t r = read(c.fd, buf, want);
+    if (r > 0) {
+      c.got.append(buf, size_t(r));
+      if (c.got.size() > request_.size() || request_.compare(0, c.got.size(), c.got) != 0) {
+        close(c.fd);
+        return false;
+      }
+      continue;
+    }
+    if (r == 0) {
+      Finish(c);
+      return false;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+    close(c.fd);
+    return false;
   }
 }
 
-void RequestListener::Answer(int fd) {
-  ucred peer{};
-  socklen_t len = sizeof peer;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || len != sizeof peer || peer.uid != geteuid())
-    return;
-  // One byte more than the request: a longer message is not the request.
-  std::string got(request_.size() + 1, '\0');
-  got.resize(ReadSome(fd, got.data(), got.size(), kRequestTimeoutMs));
-  if (got != request_) return;
-  taken_();
-  (void)!send(fd, &kTaken, 1, MSG_NOSIGNAL);
+// Answers the connection if it holds the request, and closes it.
+void RequestListener::Finish(Connection& c) {
+  if (c.got == request_) {
+    taken_();
+    (void)!send(c.fd, &kTaken, 1, MSG_NOSIGNAL);
+  }
+  close(c.fd);
 }
 
 bool SendRequest(const std::string& path, std::string_view request, int timeoutMs) {

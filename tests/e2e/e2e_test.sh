@@ -2,7 +2,8 @@
 # The built program under a virtual 800 x 600 display, driven with xdotool as
 # a child would: the intro appears, Enter shows the page screen, a click on
 # Down turns the page, q leaves through the ending screen with the page saved,
-# SIGTERM ends it at once, and the end of the display ends it. Screenshots are kept in the
+# SIGTERM ends it at once (also after the intro's OK met a FIFO at
+# printer.dta), and the end of the display ends it. Screenshots are kept in the
 # artifact folder.
 #
 # usage: e2e_test.sh BUILD_DIR ARTIFACT_DIR
@@ -59,6 +60,29 @@ start_app
 kill -TERM "$app"
 finish_app
 [[ "$code" == "0" ]] || fail "SIGTERM ended the program with code $code"
+
+# 5b. A FIFO where the print setting is expected: the intro's OK goes on to
+# the page screen as with a file that cannot be opened, rather than waiting
+# for a writer, and SIGTERM still ends the program. A FIFO where the song is
+# expected holds up no start either.
+rm -f printer.dta
+mkfifo printer.dta
+start_app
+xdotool key Return
+shoot_until fifo-page page_shown fifo-page || fail "the page screen never showed with a FIFO at printer.dta"
+kill -TERM "$app"
+finish_app
+[[ "$code" == "0" ]] || fail "SIGTERM ended the program with code $code with a FIFO at printer.dta"
+[[ -p printer.dta ]] || fail "the FIFO at printer.dta was replaced"
+rm printer.dta
+mv hueberry.mid hueberry.mid.kept
+mkfifo hueberry.mid
+start_app
+kill -TERM "$app"
+finish_app
+[[ "$code" == "0" ]] || fail "SIGTERM ended the program with code $code with a FIFO at hueberry.mid"
+rm hueberry.mid
+mv hueberry.mid.kept hueberry.mid
 
 # 6. When the display goes away the program ends rather than lingering.
 start_app

@@ -4,9 +4,11 @@
 # leaves the display as it was, and the running copy comes forward, mapped, in
 # front and focused, from behind another window, from minimised, in the
 # middle of a fill (which goes on, input meanwhile changing nothing) and with
-# a dialog open (which stays above its owner). Two copies started together
-# leave one running; after a copy ends, or is killed, a new start runs; a
-# connection from another user is refused. Screenshots go to the artifact folder.
+# a dialog open (which stays above its owner), and with idle connections to
+# its socket held open meanwhile (which are closed at their deadline). Two
+# copies started together leave one running; after a copy ends, or is
+# killed, a new start runs; a connection from another user is refused.
+# Screenshots go to the artifact folder.
 #
 # usage: instance_test.sh BUILD_DIR ARTIFACT_DIR
 set -euo pipefail
@@ -16,8 +18,8 @@ out="$2"
 mkdir -p "$out"
 source "$here/../support/e2e_common.sh"
 e2e_workdir instance
-other="" logo="" watch=""
-trap 'for p in $other $logo $watch; do kill -KILL $p 2>/dev/null || true; done; stop_all; rm -rf "$work"' EXIT
+other="" logo="" watch="" holder=""
+trap 'for p in $other $logo $watch $holder; do kill -KILL $p 2>/dev/null || true; done; stop_all; rm -rf "$work"' EXIT
 
 open_virtual_display || fail "the virtual display did not start"
 start_openbox
@@ -150,6 +152,52 @@ if [[ $(id -u) == 0 && -x /usr/bin/python3 ]]; then
   [[ "$code" != 0 ]] || fail "another user's request was answered"
   /usr/bin/python3 -c "$ask" "$sock" || fail "this user's request was not answered ($?)"
 fi
+
+# 5b. Twenty idle connections of this user, each put back as soon as the
+#     listener closes it, and a slow writer sending a byte of the request
+#     at a time: a real second start still brings the running copy forward,
+#     and the idle ones are closed, each at its deadline.
+hold='import selectors, socket, sys, time
+path, request = sys.argv[1], b"come forward\n"
+sel = selectors.DefaultSelector()
+def connect(slow):
+    s = socket.socket(socket.AF_UNIX)
+    s.connect(path)
+    sel.register(s, selectors.EVENT_READ, [slow, 0])
+for i in range(21):
+    connect(i == 20)
+print("ready", flush=True)
+while True:
+    for key, _ in sel.select(0.1):
+        try:
+            answer = key.fileobj.recv(1)
+        except OSError:  # reset: closed with the slow bytes unread
+            answer = b""
+        if not answer:
+            print("closed", flush=True)
+            sel.unregister(key.fileobj)
+            key.fileobj.close()
+            connect(key.data[0])
+    for key in list(sel.get_map().values()):
+        slow, sent = key.data
+        if slow and sent < len(request) - 1:
+            try:
+                key.fileobj.send(request[sent:sent + 1])
+            except OSError:
+                pass  # closed by the listener: the select above sees it next
+            key.data[1] = sent + 1'
+/usr/bin/python3 -c "$hold" "$sock" >"$work/held.txt" 2>&1 &
+holder=$!
+until_true 10000 grep -q ready "$work/held.txt" || fail "the idle connections were not made: $(cat "$work/held.txt")"
+cover
+watch_begin
+second_start "with idle connections open"
+until_true 10000 bash -c '(( $(grep -c closed "$0") >= 21 ))' "$work/held.txt" ||
+  fail "the idle connections were not closed: $(cat "$work/held.txt")"
+kill -0 "$holder" 2>/dev/null || fail "the idle connections' holder ended: $(cat "$work/held.txt")"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+holder=""
 
 # 6. After the copy ends, a new start runs; after it is killed, too.
 xdotool key q

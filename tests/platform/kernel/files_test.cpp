@@ -1,13 +1,20 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "kernel/file_object.h"
 #include "platform/kernel/temp_dir.h"
 #include "windows.h"
 
@@ -169,6 +176,95 @@ TEST(CreateFile, DispositionsCreateOpenAndTruncateAsWindowsDoes) {
       EXPECT_EQ(GetFileAttributesA("f.txt"), INVALID_FILE_ATTRIBUTES);
     }
   }
+}
+
+// Every way the program opens a file by name, each as an open that holds
+// the file until closed: the handle, or nothing when it failed.
+struct Opener {
+  std::string how;
+  std::function<HANDLE(const char*)> open;
+};
+
+HANDLE FromHFile(HFILE f) { return f == HFILE_ERROR ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(INT_PTR(f)); }
+
+std::vector<Opener> Openers() {
+  std::vector<Opener> openers = {
+      {"_lopen read", [](const char* n) { return FromHFile(_lopen(n, OF_READ | OF_SHARE_DENY_WRITE)); }},
+      {"_lopen write", [](const char* n) { return FromHFile(_lopen(n, OF_WRITE)); }},
+      {"_lopen read-write", [](const char* n) { return FromHFile(_lopen(n, OF_READWRITE)); }},
+      {"_lcreat", [](const char* n) { return FromHFile(_lcreat(n, 0)); }},
+  };
+  for (DWORD access : {R, W, RW}) {
+    for (DWORD disposition : {OPEN_EXISTING, OPEN_ALWAYS, CREATE_ALWAYS, TRUNCATE_EXISTING}) {
+      if (disposition == TRUNCATE_EXISTING && access == R) continue;
+      openers.push_back({"CreateFileA access " + std::to_string(access >> 28) + " disposition " +
+                             std::to_string(disposition),
+                         [=](const char* n) { return Open(access, SR, disposition, n); }});
+    }
+  }
+  return openers;
+}
+
+// A pipe, a folder or a device where a file is expected is refused as a file
+// that cannot be opened, at once and left as it was: a blocking open of a
+// FIFO would hold the calling thread until a writer came.
+TEST(CreateFile, OnlyARegularFileOpensAndNothingElseIsWaitedFor) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo("pipe.dta", 0600), 0);
+  std::filesystem::create_directory("folder.col");
+  std::filesystem::create_symlink("/dev/zero", "device.mid");
+  WriteText("page.col", "page");
+  const char* refused[] = {"pipe.dta", "folder.col", "device.mid"};
+  const std::vector<Opener> openers = Openers();
+
+  auto results = std::async(std::launch::async, [&] {
+    std::vector<std::string> wrong;
+    for (const char* name : refused) {
+      for (const Opener& o : openers) {
+        SetLastError(ERROR_SUCCESS);
+        HANDLE h = o.open(name);
+        const DWORD error = GetLastError();
+        if (h != INVALID_HANDLE_VALUE || error != ERROR_ACCESS_DENIED)
+          wrong.push_back(o.how + " " + name + ": error " + std::to_string(error));
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      }
+    }
+    return wrong;
+  });
+  if (results.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Both ends held here release the blocked open and any after it, so
+    // the test can end.
+    const int ends = open("pipe.dta", O_RDWR | O_NONBLOCK);
+    ADD_FAILURE() << "an open waited on the FIFO";
+    results.wait();
+    close(ends);
+  }
+  for (const std::string& w : results.get()) ADD_FAILURE() << w;
+  struct stat st;
+  ASSERT_EQ(lstat("pipe.dta", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_directory("folder.col"));
+  EXPECT_EQ(CreateFileA("pipe.dta", RW, SR, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+
+  // A regular file opens by every road, and its descriptor blocks again as
+  // any file's does.
+  for (const Opener& o : openers) {
+    SCOPED_TRACE(o.how);
+    HANDLE h = o.open("page.col");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    auto file = hb::kernel::HandleObject<hb::kernel::FileObject>(h);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(fcntl(file->Descriptor(), F_GETFL) & O_NONBLOCK, 0);
+    if (file->CanWrite()) {
+      DWORD n = 0;
+      EXPECT_TRUE(WriteFile(h, "page", 4, &n, nullptr));
+      EXPECT_EQ(n, 4u);
+    }
+    CloseHandle(h);
+  }
+  EXPECT_EQ(ReadText("page.col"), "page");
 }
 
 TEST(CreateFile, HandlesReadWriteSeekAndMeasure) {
