@@ -26,6 +26,9 @@ MMRESULT Record(HMIDIOUT, DWORD message) {
 
 constexpr DWORD NoteOn(int key) { return 0x7F0090u | DWORD(key) << 8; }
 Bytes On(int delta, int key) { return {uint8_t(delta), 0x90, uint8_t(key), 0x7F}; }
+Bytes Tempo(int delta, uint32_t us) {
+  return {uint8_t(delta), 0xFF, 0x51, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)};
+}
 const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -209,10 +212,6 @@ TEST_F(SequencerTest, SongsThatTakeNoTimePlayOnceAndAreNotReadAgain) {
       {"one empty track", Song(96, {kEnd}), {}},
       {"only tick 0", Song(96, {Cat({On(0, 0x40), On(0, 0x41), kEnd}), Cat({On(0, 0x42), kEnd})}),
        {NoteOn(0x40), NoteOn(0x41), NoteOn(0x42)}},
-      {"division 0", Song(0, {Cat({On(0, 0x40), On(10, 0x41), kEnd})}), {NoteOn(0x40)}},
-      // A tempo of 0: every event falls due at once.
-      {"tempo 0", Song(96, {Cat({{0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, On(0, 0x40), On(50, 0x41), kEnd})}),
-       {NoteOn(0x40), NoteOn(0x41)}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -222,6 +221,33 @@ TEST_F(SequencerTest, SongsThatTakeNoTimePlayOnceAndAreNotReadAgain) {
     ASSERT_TRUE(WaitStopped());
     // The timer is gone: nothing more can be read or sent.
     EXPECT_EQ(sent_.Messages(), c.sent);
+    seq_.CloseDevice();
+    sent_.Clear();
+  }
+}
+
+TEST_F(SequencerTest, DamagedSongsAreRefusedAndNothingIsSent) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      // No tick has a length: the first instant would sound and never end.
+      {"division 0", Song(0, {Cat({On(0, 0x40), {0x0A, 0x80, 0x40, 0x00}, kEnd})})},
+      // Every period would be worth endless ticks: the whole song at once,
+      // and again at every period once the normal tempo is in force.
+      {"tempo 0, then a normal one",
+       Song(96, {Cat({Tempo(0, 0), On(0, 0x40), Tempo(96, 500000), On(0, 0x41), On(96, 0x42), kEnd})})},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seq_.LoadMidiFile(Put("damaged" + std::to_string(n++) + ".mid", c.bytes).c_str());
+    {
+      auto hold = HoldSong();
+      EXPECT_EQ(seq_.objFile.pTracks, nullptr);
+      EXPECT_EQ(seq_.objFile.bTimerActive, 0) << "no timer: nothing can be sent";
+      EXPECT_EQ(sent_.Count(), 0u);
+    }
     seq_.CloseDevice();
     sent_.Clear();
   }
