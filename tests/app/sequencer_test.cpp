@@ -73,6 +73,27 @@ class SequencerTest : public ::testing::Test {
     return false;
   }
 
+  // Puts the song at `path` (kept by the caller while it plays) in place as a
+  // load does, but on a timer that is not there: the test calls the timer's
+  // callback itself, one period each.
+  void StartSimulated(const std::string& path) {
+    seq_.objFile = MIDI_FILE{};
+    ASSERT_EQ(ReadMidiFile(path.c_str(), &seq_.objFile), nullptr);
+    seq_.pszMidiPath = path.c_str();
+    seq_.objFile.uTimerPeriod = 1;
+    RewindMidiFile(&seq_.objFile);
+    timeBeginPeriod(1);
+    seq_.objFile.bTimerActive = 1;
+    seq_.objFile.uTimerId = kSimulated;
+  }
+  void SimulatedPeriod() { MidiTimerProc(kSimulated, 0, reinterpret_cast<DWORD_PTR>(&seq_), 0, 0); }
+  // The song's timer: still the simulated one until the file is read again.
+  UINT Timer() {
+    auto hold = HoldSong();
+    return seq_.objFile.uTimerId;
+  }
+  static constexpr UINT kSimulated = 0xFFFF0000u;
+
   MIDIMESSAGES seq_{0};
   miditest::Sent sent_;
   MidiShortMsgFn saved_ = nullptr;
@@ -248,6 +269,37 @@ TEST_F(SequencerTest, DamagedSongsAreRefusedAndNothingIsSent) {
       EXPECT_EQ(seq_.objFile.bTimerActive, 0) << "no timer: nothing can be sent";
       EXPECT_EQ(sent_.Count(), 0u);
     }
+    seq_.CloseDevice();
+    sent_.Clear();
+  }
+}
+
+TEST_F(SequencerTest, ASongShorterThanASecondIsReadAgainOnlyOnceASecondHasPassed) {
+  Bytes instant;  // many notes at one instant, then a single tick
+  for (int i = 0; i < 2000; ++i) {
+    const Bytes note = On(0, 0x40 + i % 2);
+    instant.insert(instant.end(), note.begin(), note.end());
+  }
+  instant.insert(instant.end(), {0x01, 0xFF, 0x2F, 0x00});
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    size_t notes;
+  } cases[] = {
+      {"a tempo of 1 us a quarter", Song(96, {Cat({Tempo(0, 1), On(0, 0x40), On(96, 0x41), kEnd})}), 2},
+      {"notes at tick 0, then one tick", Song(96, {instant}), 2000},
+      {"a tenth of a second", Song(96, {Cat({On(0, 0x40), On(19, 0x41), kEnd})}), 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Put("short" + std::to_string(n++) + ".mid", c.bytes);
+    StartSimulated(path);
+    for (int ms = 1; ms < 1000; ++ms) SimulatedPeriod();
+    EXPECT_EQ(Timer(), kSimulated) << "read again within its first second";
+    EXPECT_EQ(sent_.Count(), c.notes) << "played more than once";
+    SimulatedPeriod();
+    EXPECT_NE(Timer(), kSimulated) << "not read again when its second was over";
     seq_.CloseDevice();
     sent_.Clear();
   }
