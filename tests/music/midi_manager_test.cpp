@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "music/midi_manager.h"
 #include "support/app/app_support.h"
 #include "tests/music/midi_song.h"
