@@ -85,7 +85,10 @@ const char* ReadMidiFile(const char* path, MIDI_FILE* file) {
   file->nDivision = static_cast<int16_t>(BigWord(header + 12));
   if (file->nDivision < 0) return Fail(h, file, kSmpte, false);
   file->dwTempo = 500000;
-  if (file->wFormat < 0 || file->wFormat > 2 || (file->wFormat == 0 && file->nTracks != 1))
+  // A division of 0 gives no tick a length: the song's first instant would
+  // sound and never end.
+  if (file->wFormat < 0 || file->wFormat > 2 || (file->wFormat == 0 && file->nTracks != 1) ||
+      file->nDivision == 0)
     return Fail(h, file, kInconsistent, false);
   if (file->wFormat == 2) return Fail(h, file, kFormat, false);
 

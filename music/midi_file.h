@@ -29,6 +29,7 @@ struct MIDI_FILE {
   uint32_t uTimerPeriod;
   int32_t bTimerActive;
   uint32_t uTimerId;
+  uint32_t uPeriodsPlayed;  // timer periods played since the song was put in place
 };
 
 // Nothing on success; otherwise a message in the reader's own storage, valid

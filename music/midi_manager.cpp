@@ -19,20 +19,24 @@ MIDI_MANAGER::~MIDI_MANAGER() = default;
 
 int MIDI_MANAGER::InitializeFileNames(const char* const* names, HWND hwnd) {
   WriteLog("MIDI_MANAGER::InitializeFileNames");
-  char szDir[MAX_PATH];
-  const DWORD n = GetCurrentDirectoryA(sizeof szDir, szDir);
   MIDI_SONGFILE& song = aSongFiles[0];
+  char szDir[sizeof song.szPath];
+  const DWORD n = GetCurrentDirectoryA(sizeof szDir, szDir);
   {
     // The end-of-song restart on the timer's thread reads this path.
     std::unique_lock<std::mutex> load = HoldLoads();
     song.pszFileName = names[0];
     song.szPath[0] = 0;
-    // A directory that could not be read, or a path too long for the field,
-    // leaves no path: no music, rather than another file's.
-    if (n > 0 && n < sizeof szDir) {
-      char szFull[2 * MAX_PATH + 2];
-      const int len = std::snprintf(szFull, sizeof szFull, "%s\\%s", szDir, names[0]);
-      if (len > 0 && size_t(len) < sizeof song.szPath) std::memcpy(song.szPath, szFull, size_t(len) + 1);
+    // A folder that could not be read, or a path longer than the system
+    // opens, leaves no path: no music, rather than another file's.
+    if (n == 0 || n >= sizeof szDir) {
+      WriteLog("MIDI_MANAGER::InitializeFileNames no music: the current folder cannot be read");
+    } else {
+      const int len = std::snprintf(song.szPath, sizeof song.szPath, "%s\\%s", szDir, names[0]);
+      if (len < 0 || size_t(len) >= sizeof song.szPath) {
+        song.szPath[0] = 0;
+        WriteLog("MIDI_MANAGER::InitializeFileNames no music: the path of %s is too long", names[0]);
+      }
     }
   }
   MidiMessages.User_Opendevice(hwnd);

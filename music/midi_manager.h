@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <climits>
+
 #include "music/midi_messages.h"
 
 extern const char* const MidiFileNames[];
@@ -15,7 +17,9 @@ class MIDI_SONGFILE {
   MIDI_SONGFILE() = default;
   virtual ~MIDI_SONGFILE();
 
-  char szPath[MAX_PATH]{};          // the music file's full path
+  // The music file's full path: room for the longest path the system opens,
+  // since the data folder may lie deeper than the 260 characters of old.
+  char szPath[PATH_MAX]{};
   const char* pszFileName = nullptr;  // from the names table; not owned
 };
 

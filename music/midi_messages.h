@@ -37,12 +37,17 @@ class MIDIMESSAGES {
   MIDI_FILE objFile{};       // the live song; first, as the timer's user value relies on
   int32_t iDevice;           // chosen device, -1 the mapper, -2 after a failed open
   const char* pszMidiPath{};  // the last song loaded with success; not owned
+  // The least time from a song's start to its reading again, however little
+  // time the song took: one nearly all at one instant would otherwise be read
+  // and sent whole at almost every period. Race tests shorten it.
+  uint32_t uShortestRepeatMs = 1000;
 };
 
 // Kills the song's timer, ends its timer period, resets the device and waits
 // 10 ms; nothing when its timer is not set. The caller holds the song lock.
 void StopPlayback(MIDI_FILE* file);
-// Puts every track at its start and the tempo at its default.
+// Puts every track at its start, the tempo at its default and the count of
+// periods played at 0.
 void RewindMidiFile(MIDI_FILE* file);
 // The timer callback; `user` is the MIDIMESSAGES object.
 void CALLBACK MidiTimerProc(UINT uTimerId, UINT uMsg, DWORD_PTR user, DWORD_PTR, DWORD_PTR);

@@ -9,6 +9,18 @@ namespace {
 
 char g_szTrackError[128];
 
+// Where a Set Tempo event, its length at `cur`, ends when the player would
+// take a tempo of 0 from it, or none. Read as the player reads it, whatever
+// the length says: with a tempo of 0 every period would be worth endless
+// ticks and the whole song would go out at once.
+const BYTE* ZeroTempoEnd(const BYTE* cur, const BYTE* end) {
+  while (cur < end && (*cur & 0x80)) ++cur;
+  if (cur >= end) return nullptr;
+  ++cur;
+  if (end - cur < 3 || cur[0] != 0 || cur[1] != 0 || cur[2] != 0) return nullptr;
+  return cur + 3;
+}
+
 }  // namespace
 
 MidiShortMsgFn g_pfnMidiOutShortMsg = SendShortMsg;
@@ -70,6 +82,10 @@ const char* CheckTrack(MIDI_FILE*, MIDI_TRACK* track, int index) {
         if (length < 0) return fail(": Variable-length problem on meta-event.");
         if (!skip(length)) return fail(": Variable-length data on meta-event.");
       } else {
+        if (const BYTE* zero = type == 0x51 ? ZeroTempoEnd(cur, end) : nullptr) {
+          cur = zero;
+          return fail(": Set Tempo of zero.");
+        }
         int length = ReadTrackByte(&cur, end);
         if (length < 0) return fail(": Length problem on meta-event.");
         if (!skip(length)) return fail(": Data problem on meta-event.");
@@ -166,8 +182,14 @@ int32_t PlayNextEvent(MIDI_FILE* file, int index) {
       } else if (type == 0x2F) {
         track->bEnded = TRUE;
       } else if (type == 0x51) {
-        if (in.end - in.cur >= 3) file->dwTempo = static_cast<int32_t>(GetTempo(&in.cur));
-        else in.Skip(3);
+        if (in.end - in.cur >= 3) {
+          // The scan refuses a song with a tempo of 0; one read where the
+          // player's steps part from the scan's is not taken either.
+          const uint32_t tempo = GetTempo(&in.cur);
+          if (tempo != 0) file->dwTempo = static_cast<int32_t>(tempo);
+        } else {
+          in.Skip(3);
+        }
       } else {
         in.Skip(length);
       }

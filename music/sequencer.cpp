@@ -1,6 +1,7 @@
 // The sequencer: plays the live song from a periodic multimedia timer and
 // starts it again at its end.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -14,14 +15,13 @@ namespace {
 std::mutex csLoad;  // one load, close or path rewrite at a time
 std::mutex csPlay;  // the song's state: the timer's pass, its replacement and release
 
-// A song repeats only when playing it took time: one without tracks, without
-// a division or tempo, or whose tracks all end at tick 0 would otherwise be
-// read again at every period.
+// A song repeats only when playing it took time: one without tracks, or
+// whose tracks all end at tick 0, plays once. Every tempo and division that
+// the reader lets through is at least 1, so any tick takes time.
 bool SongRepeats(const MIDI_FILE* file) {
-  if (file->nTracks <= 0 || file->nDivision <= 0 || file->dwTempo <= 0) return false;
-  int32_t length = 0;
-  for (int i = 0; i < file->nTracks; ++i) length = std::max(length, file->pTracks[i].lTotalTicks);
-  return length > 0;
+  for (int i = 0; i < file->nTracks; ++i)
+    if (file->pTracks[i].lTotalTicks > 0) return true;
+  return false;
 }
 
 // Reads `path` into a fresh record, then, with the song lock, puts it in
@@ -84,6 +84,7 @@ void StopPlayback(MIDI_FILE* file) {
 
 void RewindMidiFile(MIDI_FILE* file) {
   file->dwTempo = 500000;
+  file->uPeriodsPlayed = 0;
   for (int i = 0; i < file->nTracks; ++i) {
     MIDI_TRACK& track = file->pTracks[i];
     track.pCursor = track.pData;
@@ -130,15 +131,18 @@ void CALLBACK MidiTimerProc(UINT uTimerId, UINT, DWORD_PTR user, DWORD_PTR, DWOR
   // A period of a timer already stopped, that began before it was killed.
   if (!file->bTimerActive || file->uTimerId != uTimerId) return;
 
-  const int live = PlayPeriod(file);
-  // Without a division no time ever passes: what was due at the start has played.
-  if (live > 0 && file->nDivision > 0) return;
+  // The timer's calls never come sooner than their schedule, so periods
+  // counted here are never more than the time that has passed.
+  if (file->uPeriodsPlayed < UINT32_MAX) ++file->uPeriodsPlayed;
+  if (PlayPeriod(file) > 0) return;
 
   if (!SongRepeats(file)) {
     timeKillEvent(uTimerId);
     file->uTimerId = 0;
     return;
   }
+  // Ended early: the timer runs on idle until the song may be read again.
+  if (uint64_t(file->uPeriodsPlayed) * file->uTimerPeriod < self->uShortestRepeatMs) return;
   // A load or close under way on the main thread takes the song's place; if
   // it fails, the next period tries the restart again.
   std::unique_lock<std::mutex> load(csLoad, std::try_to_lock);

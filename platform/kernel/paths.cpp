@@ -10,10 +10,30 @@
 
 namespace hb::kernel {
 
+// The current directory as the system names it, or nothing (errno says why).
+std::string CurrentDirectory() {
+  std::string cwd(256, '\0');
+  while (getcwd(cwd.data(), cwd.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    cwd.resize(cwd.size() * 2);
+  }
+  cwd.resize(std::strlen(cwd.c_str()));
+  return cwd;
+}
+
 std::string HostPath(const char* path) {
   std::string host = path;
-  for (char& c : host) {
-    if (c == '\\') c = '/';
+  if (host.find('\\') == std::string::npos) return host;
+  // A path built on the current directory, the one path the system hands the
+  // program, keeps that directory as the system wrote it: a '\' there is part
+  // of a name. Only what the program added after it is the program's own.
+  size_t from = 0;
+  const std::string cwd = CurrentDirectory();
+  if (!cwd.empty() && host.compare(0, cwd.size(), cwd) == 0 &&
+      (host.size() == cwd.size() || host[cwd.size()] == '\\' || host[cwd.size()] == '/'))
+    from = cwd.size();
+  for (size_t i = from; i < host.size(); ++i) {
+    if (host[i] == '\\') host[i] = '/';
   }
   return host;
 }
@@ -21,15 +41,11 @@ std::string HostPath(const char* path) {
 }  // namespace hb::kernel
 
 DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
-  std::string cwd(256, '\0');
-  while (getcwd(cwd.data(), cwd.size()) == nullptr) {
-    if (errno != ERANGE) {
-      hb::kernel::SetLastErrorFromErrno();
-      return 0;
-    }
-    cwd.resize(cwd.size() * 2);
+  const std::string cwd = hb::kernel::CurrentDirectory();
+  if (cwd.empty()) {
+    hb::kernel::SetLastErrorFromErrno();
+    return 0;
   }
-  cwd.resize(std::strlen(cwd.c_str()));
   // Too small a buffer: it is left alone and the size it needs, with the NUL, comes back.
   if (lpBuffer == nullptr || nBufferLength < cwd.size() + 1) return static_cast<DWORD>(cwd.size() + 1);
   std::memcpy(lpBuffer, cwd.c_str(), cwd.size() + 1);

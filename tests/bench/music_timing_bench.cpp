@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
     const size_t from = i > 32 ? i - 32 : 0, to = std::min(due.size(), i + 33);
     size_t j = from;
     while (j < to && (used[j] || due[j].message != g_sent[i].first)) ++j;
-    if (j == to) {
+    // Past the song's last event (a song that ended and began again) the
+    // window is empty: from is beyond to.
+    if (j >= to) {
       ++unmatched;
       continue;
     }

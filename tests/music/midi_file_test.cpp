@@ -82,6 +82,8 @@ TEST_F(MidiFileTest, EveryMessageOfTheReaderAndTheScanner) {
        "Error due to inconsistent information in MIDI header chunk."},
       {"format 0 two tracks", Cat({Header(0, 2, 96), Track(kEnd), Track(kEnd)}),
        "Error due to inconsistent information in MIDI header chunk."},
+      {"division 0", Cat({Header(0, 1, 0), Track({0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00})}),
+       "Error due to inconsistent information in MIDI header chunk."},
       {"format 2", Cat({Header(2, 1, 96), Track(kEnd)}),
        "The format of this MIDI file is not supported by this program."},
       {"negative track count", Cat({Header(1, 0x8000, 96), Track(kEnd)}),
@@ -122,6 +124,12 @@ TEST_F(MidiFileTest, EveryMessageOfTheReaderAndTheScanner) {
        "Error encountered in file: Track 0 Offset 3: Length problem on meta-event."},
       {"other meta data", single({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1}),
        "Error encountered in file: Track 0 Offset 6: Data problem on meta-event."},
+      {"Set Tempo of zero", single({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x2F, 0x00}),
+       "Error encountered in file: Track 0 Offset 7: Set Tempo of zero."},
+      // Its length says one byte; the player takes three, all zero.
+      {"Set Tempo of zero as played", single({0x00, 0xFF, 0x51, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x2F, 0x00}),
+       "Error encountered in file: Track 0 Offset 7: Set Tempo of zero."},
+      {"Set Tempo of one", single({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x2F, 0x00}), nullptr},
       {"SysEx length", single({0x00, 0xF0, 0x82}),
        "Error encountered in file: Track 0 Offset 3: Variable-length problem on SysEx message."},
       {"SysEx data", single({0x00, 0xF7, 0x04, 0x7E, 0x7F}),
@@ -280,6 +288,26 @@ TEST_F(MidiFileTest, PlayerEndsATrackAtTheEndOfItsDataWhereTheScanStepsDifferent
     PlayAll(file, 0);
     FreeMidiFile(&file);
   }
+  g_pfnMidiOutShortMsg = saved;
+}
+
+TEST_F(MidiFileTest, PlayerTakesNoTempoOfZeroThatTheScanCouldNotSee) {
+  const MidiShortMsgFn saved = g_pfnMidiOutShortMsg;
+  g_pfnMidiOutShortMsg = Record;
+  // A meta event whose length byte is 0x80: the scan steps over 128 bytes,
+  // the player reads a two-byte length of 0 and plays what lies inside them.
+  Bytes events = {0x00, 0xFF, 0x21, 0x80,
+                  0x00,                                      // the player's second length byte
+                  0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00,  // a tempo of 0
+                  0x00, 0xFF, 0x2F, 0x00};
+  events.resize(4 + 128, 0x00);
+  events.insert(events.end(), kEnd.begin(), kEnd.end());
+  MIDI_FILE file{};
+  const char* problem = ReadMidiFile(Write(Cat({Header(0, 1, 96), Track(events)})).c_str(), &file);
+  ASSERT_EQ(problem, nullptr) << problem;
+  PlayAll(file, 0);
+  EXPECT_EQ(file.dwTempo, 500000);
+  FreeMidiFile(&file);
   g_pfnMidiOutShortMsg = saved;
 }
 

@@ -2,9 +2,11 @@
 // before and after start-up.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
+#include "base/diagnostics.h"
 #include "music/midi_manager.h"
 #include "support/app/app_support.h"
 #include "tests/music/midi_song.h"
@@ -27,7 +29,17 @@ bool Playing() {
   return MidiMessages.objFile.bTimerActive && MidiMessages.objFile.pTracks;
 }
 
-TEST(MidiManager, BuildsThePathFromTheCurrentDirectoryOrLeavesNoneThatDoesNotFit) {
+// One note, then the end a quarter later.
+miditest::Bytes OneNote(int key) {
+  return miditest::Song(96, {{0x00, 0x90, uint8_t(key), 0x7F, 0x60, 0xFF, 0x2F, 0x00}});
+}
+
+std::string LogText() {
+  const std::vector<unsigned char> bytes = apptest::ReadFile("log.txt");
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(MidiManager, PlaysFromAnyFolderTheSystemOpensAndLogsWhyNotBeyond) {
   apptest::InstallHeadless();
   apptest::TempDir dir;
   const std::string base = fs::current_path().string();
@@ -42,28 +54,59 @@ TEST(MidiManager, BuildsThePathFromTheCurrentDirectoryOrLeavesNoneThatDoesNotFit
     }
     return folder;
   };
-  // The field holds 259 characters: the folder, a backslash and "hueberry.mid".
+  // The path is the folder, a backslash and "hueberry.mid" (13 characters
+  // more); the longest the system opens is PATH_MAX less its terminator.
   struct Case {
     const char* name;
     size_t length;
     bool fits;
   } cases[] = {{"the folder itself", base.size(), true},
-               {"the longest path that fits", 259 - 13, true},
-               {"the folder fits, the path with the name does not", 259 - 12, false},
-               {"the folder itself too long to read", 300, false}};
+               {"deeper than 260 characters", 300, true},
+               {"the longest path the system opens", PATH_MAX - 1 - 13, true},
+               {"one character longer", PATH_MAX - 13, false}};
+  MidiManager.ActivateApp(TRUE, kWindow);
+  bLogEnabled = 1;
   for (const Case& c : cases) {
-    ASSERT_LT(base.size() + 2, 259u - 13);
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(base.size() + 2, 300u);
     const fs::path folder = Folder(c.length);
-    ASSERT_EQ(folder.string().size(), c.length) << c.name;
+    ASSERT_EQ(folder.string().size(), c.length);
     fs::create_directories(folder);
     fs::current_path(folder);
+    miditest::WriteFile("hueberry.mid", OneNote(0x40));
     MidiManager.InitializeFileNames(MidiFileNames, kWindow);
     const std::string expected = c.fits ? folder.string() + "\\hueberry.mid" : "";
-    EXPECT_EQ(MidiManager.aSongFiles[0].szPath, expected) << c.name;
-    EXPECT_STREQ(MidiManager.aSongFiles[0].pszFileName, "hueberry.mid") << c.name;
+    EXPECT_EQ(MidiManager.aSongFiles[0].szPath, expected);
+    EXPECT_STREQ(MidiManager.aSongFiles[0].pszFileName, "hueberry.mid");
+    EXPECT_EQ(Playing(), c.fits);
+    EXPECT_EQ(LogText().find("no music: the path of hueberry.mid is too long") != std::string::npos, !c.fits)
+        << LogText();
     MidiManager.StopMusic();
   }
+  bLogEnabled = 0;
   fs::current_path(base);
+}
+
+TEST(MidiManager, AFolderWhoseNameHoldsABackslashPlaysItsOwnSong) {
+  HeadlessMidi& midi = apptest::InstallHeadless().Midi();
+  apptest::TempDir dir;
+  // The folder's own song, and another where the backslash read as a
+  // separator would lead.
+  const fs::path folder = dir.path() / "songs\\new";
+  fs::create_directories(folder);
+  fs::create_directories(dir.path() / "songs" / "new");
+  miditest::WriteFile(folder / "hueberry.mid", OneNote(0x40));
+  miditest::WriteFile(dir.path() / "songs" / "new" / "hueberry.mid", OneNote(0x50));
+  fs::current_path(folder);
+
+  MidiManager.ActivateApp(TRUE, kWindow);
+  MidiManager.InitializeFileNames(MidiFileNames, kWindow);
+  EXPECT_EQ(MidiManager.aSongFiles[0].szPath, folder.string() + "\\hueberry.mid");
+  EXPECT_TRUE(Playing());
+  // The device's opening: one reset and sixteen program changes; then the song.
+  ASSERT_TRUE(midi.WaitEvents(19));
+  EXPECT_EQ(midi.Messages().at(16), 0x7F4090u);
+  MidiManager.StopMusic();
 }
 
 TEST(MidiManager, ActivationBeforeStartUpOnlyRecordsAndLaterOnesStartTheSong) {

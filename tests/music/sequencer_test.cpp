@@ -26,6 +26,9 @@ MMRESULT Record(HMIDIOUT, DWORD message) {
 
 constexpr DWORD NoteOn(int key) { return 0x7F0090u | DWORD(key) << 8; }
 Bytes On(int delta, int key) { return {uint8_t(delta), 0x90, uint8_t(key), 0x7F}; }
+Bytes Tempo(int delta, uint32_t us) {
+  return {uint8_t(delta), 0xFF, 0x51, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)};
+}
 const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -69,6 +72,27 @@ class SequencerTest : public ::testing::Test {
     }
     return false;
   }
+
+  // Puts the song at `path` (kept by the caller while it plays) in place as a
+  // load does, but on a timer that is not there: the test calls the timer's
+  // callback itself, one period each.
+  void StartSimulated(const std::string& path) {
+    seq_.objFile = MIDI_FILE{};
+    ASSERT_EQ(ReadMidiFile(path.c_str(), &seq_.objFile), nullptr);
+    seq_.pszMidiPath = path.c_str();
+    seq_.objFile.uTimerPeriod = 1;
+    RewindMidiFile(&seq_.objFile);
+    timeBeginPeriod(1);
+    seq_.objFile.bTimerActive = 1;
+    seq_.objFile.uTimerId = kSimulated;
+  }
+  void SimulatedPeriod() { MidiTimerProc(kSimulated, 0, reinterpret_cast<DWORD_PTR>(&seq_), 0, 0); }
+  // The song's timer: still the simulated one until the file is read again.
+  UINT Timer() {
+    auto hold = HoldSong();
+    return seq_.objFile.uTimerId;
+  }
+  static constexpr UINT kSimulated = 0xFFFF0000u;
 
   MIDIMESSAGES seq_{0};
   miditest::Sent sent_;
@@ -209,10 +233,6 @@ TEST_F(SequencerTest, SongsThatTakeNoTimePlayOnceAndAreNotReadAgain) {
       {"one empty track", Song(96, {kEnd}), {}},
       {"only tick 0", Song(96, {Cat({On(0, 0x40), On(0, 0x41), kEnd}), Cat({On(0, 0x42), kEnd})}),
        {NoteOn(0x40), NoteOn(0x41), NoteOn(0x42)}},
-      {"division 0", Song(0, {Cat({On(0, 0x40), On(10, 0x41), kEnd})}), {NoteOn(0x40)}},
-      // A tempo of 0: every event falls due at once.
-      {"tempo 0", Song(96, {Cat({{0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, On(0, 0x40), On(50, 0x41), kEnd})}),
-       {NoteOn(0x40), NoteOn(0x41)}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -222,6 +242,64 @@ TEST_F(SequencerTest, SongsThatTakeNoTimePlayOnceAndAreNotReadAgain) {
     ASSERT_TRUE(WaitStopped());
     // The timer is gone: nothing more can be read or sent.
     EXPECT_EQ(sent_.Messages(), c.sent);
+    seq_.CloseDevice();
+    sent_.Clear();
+  }
+}
+
+TEST_F(SequencerTest, DamagedSongsAreRefusedAndNothingIsSent) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      // No tick has a length: the first instant would sound and never end.
+      {"division 0", Song(0, {Cat({On(0, 0x40), {0x0A, 0x80, 0x40, 0x00}, kEnd})})},
+      // Every period would be worth endless ticks: the whole song at once,
+      // and again at every period once the normal tempo is in force.
+      {"tempo 0, then a normal one",
+       Song(96, {Cat({Tempo(0, 0), On(0, 0x40), Tempo(96, 500000), On(0, 0x41), On(96, 0x42), kEnd})})},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seq_.LoadMidiFile(Put("damaged" + std::to_string(n++) + ".mid", c.bytes).c_str());
+    {
+      auto hold = HoldSong();
+      EXPECT_EQ(seq_.objFile.pTracks, nullptr);
+      EXPECT_EQ(seq_.objFile.bTimerActive, 0) << "no timer: nothing can be sent";
+      EXPECT_EQ(sent_.Count(), 0u);
+    }
+    seq_.CloseDevice();
+    sent_.Clear();
+  }
+}
+
+TEST_F(SequencerTest, ASongShorterThanASecondIsReadAgainOnlyOnceASecondHasPassed) {
+  Bytes instant;  // many notes at one instant, then a single tick
+  for (int i = 0; i < 2000; ++i) {
+    const Bytes note = On(0, 0x40 + i % 2);
+    instant.insert(instant.end(), note.begin(), note.end());
+  }
+  instant.insert(instant.end(), {0x01, 0xFF, 0x2F, 0x00});
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    size_t notes;
+  } cases[] = {
+      {"a tempo of 1 us a quarter", Song(96, {Cat({Tempo(0, 1), On(0, 0x40), On(96, 0x41), kEnd})}), 2},
+      {"notes at tick 0, then one tick", Song(96, {instant}), 2000},
+      {"a tenth of a second", Song(96, {Cat({On(0, 0x40), On(19, 0x41), kEnd})}), 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Put("short" + std::to_string(n++) + ".mid", c.bytes);
+    StartSimulated(path);
+    for (int ms = 1; ms < 1000; ++ms) SimulatedPeriod();
+    EXPECT_EQ(Timer(), kSimulated) << "read again within its first second";
+    EXPECT_EQ(sent_.Count(), c.notes) << "played more than once";
+    SimulatedPeriod();
+    EXPECT_NE(Timer(), kSimulated) << "not read again when its second was over";
     seq_.CloseDevice();
     sent_.Clear();
   }

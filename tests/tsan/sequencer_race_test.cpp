@@ -39,6 +39,8 @@ TEST(SequencerRace, LoadsAndClosesAgainstTheRestartAtTheEndOfTheSong) {
   const std::string song = path.string();
 
   MIDIMESSAGES seq(0);
+  // Many restarts, each after a short wait on the idle timer, not a second's.
+  seq.uShortestRepeatMs = 10;
   for (int i = 0; i < 1000; ++i) {
     seq.LoadMidiFile(song.c_str());
     const size_t sent = g_sent.Count();

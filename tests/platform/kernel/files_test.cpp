@@ -354,4 +354,35 @@ TEST(CurrentDirectory, ReportsTheSizeItNeedsAndChanges) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+TEST(CurrentDirectory, PathsBuiltOnItKeepTheBackslashesOfItsNames) {
+  TempDir dir;
+  // The folder "a\b" beside the folder "a" holding "b": which one a path
+  // means shows in the file that opens.
+  std::filesystem::create_directories("a\\b");
+  std::filesystem::create_directories("a/b");
+  WriteText("a\\b/f.txt", "literal");
+  WriteText("a/b/f.txt", "separated");
+  WriteText("a/b/g.txt", "separated");
+  ASSERT_TRUE(SetCurrentDirectoryA("a\\b")) << "the program's own backslash separates";
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.path().c_str()));
+  std::filesystem::current_path("a\\b");
+  std::string cwd(GetCurrentDirectoryA(0, nullptr), '\0');
+  ASSERT_EQ(GetCurrentDirectoryA(DWORD(cwd.size()), cwd.data()), cwd.size() - 1);
+  cwd.pop_back();
+  auto Read = [](const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::string("(none)");
+    char text[16] = {};
+    DWORD got = 0;
+    ReadFile(h, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(h);
+    return std::string(text, got);
+  };
+  EXPECT_EQ(Read(cwd + "\\f.txt"), "literal");
+  EXPECT_EQ(Read(cwd + "/f.txt"), "literal");
+  // Past the current directory every backslash is the program's.
+  EXPECT_EQ(Read(dir.path() + "\\a\\b\\g.txt"), "separated");
+  EXPECT_EQ(Read(cwd + "x\\f.txt"), "(none)") << "a longer name is not the current directory";
+}
+
 }  // namespace
