@@ -11,9 +11,9 @@
 namespace {
 
 // Busy, not only disabled: the animations' own message loops can have the
-// window enabled again under them (a page-screen paint does, so does a second
-// copy bringing this one forward), and then only bBusy keeps a page change, a
-// second fill or a clear from starting inside the running one.
+// window enabled again under them (a page-screen paint does), and then only
+// bBusy keeps a page change, a second fill or a clear from starting inside
+// the running one.
 void BeginLongOperation(HWND hwnd) {
   bBusy = 1;
   hCurCursor = hWaitCursor;
