@@ -8,8 +8,9 @@
 #include <fstream>
 
 #include "app/instance_guard.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "page/buffers.h"
+#include "page/page_list.h"
 #include "scenario/harness.h"
 
 namespace {
