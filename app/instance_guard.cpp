@@ -28,10 +28,31 @@ int INSTANCE_GUARD::IsOnlyInstance(const char* name) {
   return FALSE;
 }
 
+namespace {
+
+// The window the keyboard belongs to: the topmost visible and enabled one of
+// the main window and the windows it owns, directly or through one another
+// (a dialog, a dialog opened from it, a message box). A modal window keeps
+// its owner disabled, so activating the owner would leave the keys nowhere.
+// With nothing enabled (a long operation under way), the main window itself.
+HWND WindowToActivate(HWND main) {
+  for (HWND w = GetWindow(main, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(w) || !IsWindowEnabled(w)) continue;
+    for (HWND owner = w; owner; owner = GetWindow(owner, GW_OWNER))
+      if (owner == main) return w;
+  }
+  return main;
+}
+
+}  // namespace
+
+// Only restored, raised and activated, never enabled: a disabled window is
+// held so by a message box, a dialog or a long operation, which enables it
+// again when it ends. Enabled under them, it would take clicks and keys that
+// change the page behind a box or hold up a fill.
 void ComeForward() {
   HWND hwnd = hWndShared;
   if (!hwnd) return;
   if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
-  SetForegroundWindow(hwnd);
-  EnableWindow(hwnd, TRUE);
+  SetForegroundWindow(WindowToActivate(hwnd));
 }

@@ -1,9 +1,9 @@
 // The busy section of a long operation (the fill, the clear, the print job).
 //
 // Busy, not only disabled: the operations' own message loops can have the
-// window enabled again under them (a page-screen paint does, so does a second
-// copy bringing this one forward), and then only bBusy keeps a page change, a
-// second fill or a clear from starting inside the running one.
+// window enabled again under them (a page-screen paint does), and then only
+// bBusy keeps a page change, a second fill or a clear from starting inside
+// the running one.
 #pragma once
 
 #include <windows.h>

@@ -3,12 +3,13 @@
 # display: a second start ends at once with exit code 0, creates no window and
 # leaves the display as it was, and the running copy comes forward, mapped, in
 # front and focused, from behind another window, from minimised, in the
-# middle of a fill (which goes on, input meanwhile changing nothing) and with
-# a dialog open (which stays above its owner), and with idle connections to
-# its socket held open meanwhile (which are closed at their deadline). Two
-# copies started together leave one running; after a copy ends, or is
-# killed, a new start runs; a connection from another user is refused.
-# Screenshots go to the artifact folder.
+# middle of a fill (which goes on, input meanwhile changing nothing), with a
+# dialog open (which stays above its owner and keeps the keyboard), on the
+# ending screen (which one Enter ends), and with idle connections to its
+# socket held open meanwhile (which are closed at their deadline). Two copies
+# started together leave one running; after a copy ends, or is killed, a new
+# start runs; a connection from another user is refused. Screenshots go to
+# the artifact folder.
 #
 # usage: instance_test.sh BUILD_DIR ARTIFACT_DIR
 set -euo pipefail
@@ -32,15 +33,23 @@ page_in_middle() { awk "BEGIN{print $(share "$1" 300x200+250+200 "$uncolored") +
 dialog_shown() { awk "BEGIN{exit !($(page_in_middle "$1") < 0.1)}"; }
 dialog_gone() { awk "BEGIN{exit !($(page_in_middle "$1") > 0.3)}"; }
 filled() { shows "$1" "${far[@]}" "$start_color" && settled "$1"; }
+# The ending screen's grass, where the page screen has its bottom buttons.
+ending_shown() { shows "$1" 100 575 '#5DB043'; }
 window() { xdotool search --onlyvisible --name '^Hueberry$' 2>/dev/null | head -1; }
 windows() { xdotool search --onlyvisible --name '^Hueberry$' 2>/dev/null | wc -l; }
 
+# Enter until the page shows: one given before the window manager has focused
+# the new window is lost, and Enter does nothing on the page screen.
+enter_until_page() {
+  shot "$1" && page_shown "$1" && return 0
+  xdotool key Return 2>/dev/null || true
+  return 1
+}
 start_first() {
   "$build/hueberry" &
   app=$!
   wait_for_window || fail "no Hueberry window"
-  xdotool key Return
-  shoot_until "$1" page_shown "$1" || fail "the page screen never showed"
+  until_true 20000 enter_until_page "$1" || fail "the page screen never showed"
   win=$(window)
 }
 # Another program's window over ours, and the focus with it.
@@ -109,31 +118,49 @@ shoot_until forward-from-minimised page_shown forward-from-minimised ||
   fail "the restored window does not show the page"
 
 # 3. In the middle of a fill: it goes on, and a click given after the second
-#    start changes nothing.
+#    start changes nothing. Whether the click came during the fill is told
+#    afterwards, not guessed beforehand (a loaded machine may end the fill
+#    between a look and the click): the click was sent before a screenshot
+#    that still shows the fill under way, so the program, which takes input
+#    all through the fill, had it before the fill's end.
 watch_begin
 xdotool mousemove "${sky[@]}" click 1
 second_start "during a fill"
+xdotool mousemove "${ground[@]}" click 1
 shot during-fill
 during_fill=0
 shows during-fill "${far[@]}" "$uncolored" && during_fill=1
-xdotool mousemove "${ground[@]}" click 1
 shoot_until filled filled filled || fail "the sky never filled"
 shows filled "${sky[@]}" "$start_color" || fail "the fill did not reach the clicked point"
 if (( during_fill )); then
   shows filled "${ground[@]}" "$uncolored" || fail "a click given during the fill colored the ground"
 else
-  echo "note: the fill had ended before the second start did; the input check was not made"
+  echo "note: the fill had ended before the click was given; the input check was not made"
 fi
 
-# 4. With a dialog open: the dialog stays above the page screen.
-xdotool mousemove 740 34 click 1
-shoot_until dialog dialog_shown dialog || fail "the Info dialog did not open"
-cover 100x100+0+0
-watch_begin
-second_start "with a dialog open"
-shoot_until dialog-forward dialog_shown dialog-forward || fail "the dialog is no longer above its owner"
-xdotool mousemove $(( 220 + 78 + 104 )) $(( 120 + 248 + 23 )) click 1  # Done
-shoot_until dialog-done dialog_gone dialog-done || fail "Done did not close the dialog"
+# 4. With a dialog open, from behind another window or from minimised: the
+#    dialog stays above the page screen and has the keyboard (Escape closes
+#    it); Done still closes it.
+minimise() {
+  xdotool windowminimize --sync "$win"
+  until_true 10000 bash -c "xwininfo -id $win | grep -q IsUnMapped" || fail "the window did not minimise"
+}
+for way in behind:Escape minimised:Escape behind:Done; do
+  fail_context="dialog open, ${way%%:*}, closed by ${way##*:}"
+  xdotool mousemove 740 34 click 1
+  shoot_until dialog dialog_shown dialog || fail "the Info dialog did not open"
+  if [[ "${way%%:*}" == minimised ]]; then minimise; else cover 100x100+0+0; fi
+  watch_begin
+  second_start "with a dialog open"
+  shoot_until dialog-forward dialog_shown dialog-forward || fail "the dialog is no longer above its owner"
+  if [[ "${way##*:}" == Escape ]]; then
+    xdotool key Escape
+  else
+    xdotool mousemove $(( 220 + 78 + 104 )) $(( 120 + 248 + 23 )) click 1
+  fi
+  shoot_until dialog-closed dialog_gone dialog-closed || fail "${way##*:} did not close the dialog"
+done
+fail_context=""
 
 # 5. A connection from another user is refused; this user's is answered.
 sock="$XDG_RUNTIME_DIR/HUEBERRYWIN1S-4c6e1d27-85b3-4a9f-b0e2-93d7f5a8c14b.sock"
@@ -199,11 +226,17 @@ kill "$holder"
 wait "$holder" 2>/dev/null || true
 holder=""
 
-# 6. After the copy ends, a new start runs; after it is killed, too.
+# 6. On the ending screen, brought forward from behind another window, one
+#    Enter ends the program. After the copy ends, a new start runs; after it
+#    is killed, too.
 xdotool key q
-until_true 10000 bash -c "! kill -0 $app 2>/dev/null || { xdotool key Return; false; }" || fail "q did not end the program"
+shoot_until ending ending_shown ending || fail "no ending screen after q"
+cover
+watch_begin
+second_start "on the ending screen"
+xdotool key Return
 finish_app
-[[ "$code" == 0 ]] || fail "q ended the program with code $code"
+[[ "$code" == 0 ]] || fail "Enter on the ending screen ended the program with code $code"
 start_first after-quit
 kill -KILL "$app"
 wait "$app" 2>/dev/null || true
