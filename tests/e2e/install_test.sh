@@ -2,7 +2,8 @@
 # Installation into a fresh prefix, tried as a new player would: the program,
 # the delivered files, the desktop entry and the icons land in their places;
 # the installed launcher, started with an empty home, shows the intro; a page
-# colored there is found again after a restart and after a reinstall.
+# colored there is found again after a restart and after a reinstall; a first
+# start on a full disk copies what fits and starts anyway.
 # Screenshots go to the artifact folder.
 #
 # usage: install_test.sh BUILD_DIR ARTIFACT_DIR
@@ -83,5 +84,37 @@ start_installed
 xdotool key Return
 shoot_until install-reinstalled page_shown install-reinstalled || fail "no page screen after the reinstall"
 shows install-reinstalled "${sky[@]}" "$start_color" || fail "the color was lost across a reinstall"
+quit_app
+
+# 5. A first start on a disk that filled up after the first page was copied
+# (each file may take 20 KiB: the song fits, a page does not): what fits is
+# copied whole, nothing half-copied is left, and the program starts on the
+# pages there are. A later start with room copies the rest.
+rm -rf "$data"
+mkdir -p "$data"
+cp "$build/data/bones.col" "$data/"
+(cd / && trap '' XFSZ && ulimit -f 20 && exec "$prefix/bin/hueberry") 2>"$work/full-disk.log" &
+app=$!
+wait_for_window || fail "the program did not start on a full disk: $(cat "$work/full-disk.log")"
+leftovers=$(find "$data" -name '.*.new')
+[[ -z "$leftovers" ]] || fail "half-copied files were left: $leftovers"
+cmp -s "$build/data/hueberry.mid" "$data/hueberry.mid" || fail "the song, which fits, was not copied"
+for f in "$data"/*; do
+  cmp -s "$f" "$build/data/$(basename "$f")" || fail "$(basename "$f") was not copied whole"
+done
+[[ -e "$data/duck.col" ]] && fail "a page that cannot fit was copied"
+grep -q 'duck.col could not be copied' "$work/full-disk.log" || fail "the launcher did not say what it left out"
+xdotool key Return
+shoot_until install-full-disk page_shown install-full-disk || fail "no page screen on a full disk"
+quit_app
+
+start_installed
+for f in "$build"/data/*; do
+  name=$(basename "$f")
+  [[ "$name" == bones.col ]] && continue  # the player's own
+  cmp -s "$f" "$data/$name" || fail "$name was not copied once there was room"
+done
+xdotool key Return
+shoot_until install-room-again page_shown install-room-again || fail "no page screen once there was room"
 quit_app
 echo "install_test: all cases passed"
