@@ -173,14 +173,15 @@ int WritePageFile(const char* path, const BITMAPFILEHEADER& file, const PAGEBITM
   const DWORD pixelBytes = DWORD(info.bmiHeader.biWidth) * DWORD(info.bmiHeader.biHeight);
   if (!pixels || pixelBytes > PAGE_BUFFER_BYTES) return 0;
 
-  // The page goes to a new file beside the old one, which it replaces only
-  // once it is whole and on the disk: a crash, a full disk or a power cut
-  // leaves the old page or the new one, never half a page.
   // The layout is the writer's to state, whatever the header in memory says:
   // the pixels go exactly where the written header puts them.
   BITMAPFILEHEADER fileHeader = file;
   PAGEBITMAPINFO header = info;
   NormaliseLayout(fileHeader, header);
+
+  // The page goes to a new file beside the old one, which it replaces only
+  // once it is whole and on the disk: a crash, a full disk or a power cut
+  // leaves the old page or the new one, never half a page.
   const std::string fresh = std::string(path) + ".new";
   HFILE out = _lcreat(fresh.c_str(), 0);
   if (out == HFILE_ERROR) return 0;

@@ -60,15 +60,16 @@ void SaveOrKeep(int page) {
   if (!SavePage(PageFiles[page])) KeepUnsaved(page);
 }
 
-// Another try for every page kept unsaved.
-void SaveUnsavedPages() {
+// Another try for every page kept unsaved; `outcome` says in the log what
+// becomes of one that fails again.
+void SaveUnsavedPages(const char* outcome) {
   for (int page = 0; page < PAGE_COUNT; ++page) {
     UnsavedPage* kept = UnsavedPages[page].get();
     if (!kept) continue;
     if (WritePageFile(PageFiles[page], kept->file, kept->info, kept->pixels.get()))
       UnsavedPages[page].reset();
     else
-      LogFailedSave(page, "still kept until it can be saved");
+      LogFailedSave(page, outcome);
   }
 }
 
@@ -93,7 +94,7 @@ void GiveUp() {
 // loads. At most one full turn: the page just left is the last one tried.
 int StepPage(HWND hwnd, int direction) {
   if (!bPageLoaded || !lpDib) return 0;
-  SaveUnsavedPages();
+  SaveUnsavedPages("still kept until it can be saved");
   SaveOrKeep(iCurrentPage);
   int page = iCurrentPage;
   for (int attempt = 0; attempt < PAGE_COUNT; ++attempt) {
@@ -130,9 +131,8 @@ int SavePageOnEnding() {
   // Every way out comes here, some more than once: the current page is
   // written once, and what could not be written is tried again each time.
   static bool handled = false;
-  if (!bPageLoaded || !lpDib) return 0;
-  SaveUnsavedPages();
-  if (handled) return 0;
+  SaveUnsavedPages("tried again on the way out");
+  if (handled || !bPageLoaded) return 0;
   handled = true;
   if (SavePage(PageFiles[iCurrentPage])) return 1;
   KeepUnsaved(iCurrentPage);
