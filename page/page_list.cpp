@@ -4,18 +4,13 @@
 #include <memory>
 #include <new>
 
-#include "app/diagnostics.h"
-#include "app/shell.h"
-#include "app/state.h"
-#include "app/strings.h"
+#include "base/diagnostics.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
-#include "ui/border.h"
 
 const char* const PageFiles[PAGE_COUNT] = {"bones.col",  "duck.col",   "parrots.col",
                                            "pig.col",    "spider.col", "buy_me.col"};
-const int PageTitleRows[PAGE_COUNT] = {TITLE_BONES, TITLE_DUCK,   TITLE_PARROTS,
-                                       TITLE_PIG,   TITLE_SPIDER, TITLE_BUY_ME};
+int32_t iCurrentPage;
 
 namespace {
 
@@ -85,15 +80,10 @@ int ShowUnsaved(int page) {
   return 1;
 }
 
-void GiveUp() {
-  MessageBoxA(hWndMain, LoadStr(9, 0), LoadStr(5, 1), MB_OK);
-  AppShutdown(hWndMain);
-}
+}  // namespace
 
-// Saves the page being left and walks the circle in one direction until a page
-// loads. At most one full turn: the page just left is the last one tried.
-int StepPage(HWND hwnd, int direction) {
-  if (!bPageLoaded || !lpDib) return 0;
+PageStep StepPage(int direction) {
+  if (!bPageLoaded || !lpDib) return PageStep::NOTHING_LOADED;
   SaveUnsavedPages("still kept until it can be saved");
   SaveOrKeep(iCurrentPage);
   int page = iCurrentPage;
@@ -101,27 +91,14 @@ int StepPage(HWND hwnd, int direction) {
     page = (page + direction + PAGE_COUNT) % PAGE_COUNT;
     if (!ShowUnsaved(page) && !LoadPage(PageFiles[page])) continue;
     iCurrentPage = page;
-    HDC hdc = GetDC(hWndMain);
-    DrawPage(hdc);
-    ReleaseDC(hWndMain, hdc);
-    hdc = GetDC(hwnd);
-    DrawPageTitle(hdc);
-    ReleaseDC(hwnd, hdc);
-    SetFocus(hwnd);
-    return 0;
+    return PageStep::SHOWN;
   }
-  GiveUp();
-  return 0;
+  return PageStep::NONE_LOADS;
 }
-
-}  // namespace
 
 int FindFirstPage() {
   while (!LoadPage(PageFiles[iCurrentPage])) {
-    if (iCurrentPage == PAGE_COUNT - 1) {
-      GiveUp();
-      return 0;
-    }
+    if (iCurrentPage == PAGE_COUNT - 1) return 0;
     ++iCurrentPage;
   }
   return 1;
@@ -137,15 +114,4 @@ int SavePageOnEnding() {
   if (SavePage(PageFiles[iCurrentPage])) return 1;
   KeepUnsaved(iCurrentPage);
   return 0;
-}
-
-int NextPage(HWND hwnd) { return StepPage(hwnd, +1); }
-int PrevPage(HWND hwnd) { return StepPage(hwnd, -1); }
-
-void DrawPageTitle(HDC hdc) {
-  HDC titles = CreateCompatibleDC(hdc);
-  SelectObject(titles, hbmTitles);
-  BitBlt(hdc, TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT, titles, 0,
-         TITLE_BAND_HEIGHT * PageTitleRows[iCurrentPage], SRCCOPY);
-  DeleteDC(titles);
 }

@@ -8,14 +8,15 @@
 #include <fstream>
 #include <optional>
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "base/diagnostics.h"
+#include "base/state.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
 #include "page/page_list.h"
 #include "scenario/harness.h"
 #include "support/file_limit.h"
 #include "support/thread_caps.h"
+#include "ui/page_title.h"
 
 namespace {
 
