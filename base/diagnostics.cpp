@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "base/ending.h"
@@ -11,6 +12,10 @@
 
 int32_t bLogEnabled;
 int32_t dwLogStart;
+
+namespace {
+constexpr const char* kLogFile = "log.txt";
+}  // namespace
 
 void InitLogSwitch() {
   const char* value = std::getenv("HUEBERRY_LOG");
@@ -26,16 +31,28 @@ int WriteLog(const char* fmt, ...) {
   static std::mutex csLog;
   std::lock_guard<std::mutex> hold(csLog);
   // Opened and closed for every line, so that each line is on disk when we return.
-  FILE* log = std::fopen("log.txt", "a+");
+  std::error_code error;
+  const bool existed = std::filesystem::exists(kLogFile, error);
+  FILE* log = std::fopen(kLogFile, "a+");
   if (!log) return 0;
+  std::fseek(log, 0, SEEK_END);
+  const long before = std::ftell(log);
   std::fputs(stamp, log);
   va_list args;
   va_start(args, fmt);
   std::vfprintf(log, fmt, args);
   va_end(args);
   std::fputc('\n', log);
-  std::fclose(log);
-  return 1;
+  bool written = std::fflush(log) == 0 && !std::ferror(log);
+  written = std::fclose(log) == 0 && written;
+  if (written) return 1;
+  // A line that did not fit (a full disk) is taken back whole: the log never
+  // ends in half a line, and is not left behind empty by its first line.
+  if (!existed)
+    std::filesystem::remove(kLogFile, error);
+  else if (before >= 0)
+    std::filesystem::resize_file(kLogFile, std::uintmax_t(before), error);
+  return 0;
 }
 
 void AssertBox(const char* expr, const char* file, unsigned line) {

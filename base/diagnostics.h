@@ -10,7 +10,8 @@ extern int32_t dwLogStart;
 void InitLogSwitch();
 
 // Appends one time-stamped line to log.txt while the log is on. 1 when the log
-// is off or the line was written, 0 when log.txt cannot be opened.
+// is off or the line was written, 0 when log.txt cannot be opened or the line
+// could not be written whole (then the file is as it was).
 int WriteLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Reports a failed internal check; Cancel ends the program once the caller

@@ -60,6 +60,42 @@ bool FitsFormat(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info, LONG
   return int64_t(file.bfOffBits) + pixelBytes <= int64_t(fileSize);
 }
 
+// The program's own colors for the entries from `first` on; the rgbReserved
+// bytes are never interpreted and stay as they were.
+void TakeMasterColors(PAGEBITMAPINFO& info, DWORD first) {
+  for (DWORD i = first; i < 256; ++i) {
+    info.bmiColors[i].rgbRed = MasterPalette[i].red;
+    info.bmiColors[i].rgbGreen = MasterPalette[i].green;
+    info.bmiColors[i].rgbBlue = MasterPalette[i].blue;
+  }
+}
+
+// How many of the 256 entries read are the file's own colors. Another
+// program's 8-bit page may carry a shorter table (biClrUsed), and a table may
+// end where its pixels begin: what the read took beyond it is pixel data.
+DWORD ColorsInFile(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info) {
+  DWORD colors = info.biClrUsed == 0 || info.biClrUsed > 256 ? 256 : info.biClrUsed;
+  const DWORD room = (file.bfOffBits - FILE_HEADER_BYTES - INFO_HEADER_BYTES) / sizeof(RGBQUAD);
+  return room < colors ? room : colors;
+}
+
+// Every page in memory has the one layout the program writes: 8 bits, 256
+// colors, uncompressed, the pixels right after the colors (offset 1078). A
+// page read from any other layout is therefore saved in this one, which reads
+// back exactly and which any reader of bitmaps takes: writing the header as
+// read over pixels put at 1078 would shift them or lose the page.
+void NormaliseLayout(BITMAPFILEHEADER& file, PAGEBITMAPINFO& info) {
+  BITMAPINFOHEADER& h = info.bmiHeader;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biCompression = BI_RGB;
+  h.biClrUsed = 0;
+  h.biSize = INFO_HEADER_BYTES;
+  h.biSizeImage = DWORD(h.biWidth) * DWORD(h.biHeight);
+  file.bfOffBits = FILE_HEADER_BYTES + sizeof info;
+  file.bfSize = h.biSizeImage + file.bfOffBits;
+}
+
 }  // namespace
 
 void ExpandMonoRow(const BYTE* src, BYTE* dst, int count) {
@@ -83,8 +119,9 @@ int LoadPage(const char* path) {
     ShowNotAPage();
     return 0;
   }
-  // A line-art file has only two colors: this read runs on into its pixels,
-  // which the seek below makes harmless.
+  // A file of fewer than 256 colors (line art has two): this read runs on
+  // into its pixels, which the seek below and the program's colors for the
+  // entries the file lacks make harmless.
   const LONG fileSize = _llseek(file, 0, FILE_END);
   _llseek(file, LONG(FILE_HEADER_BYTES), FILE_BEGIN);
   UINT infoRead = _lread(file, &info, sizeof info);
@@ -108,19 +145,12 @@ int LoadPage(const char* path) {
       complete = ReadAll(file, row, rowBytes);
       ExpandMonoRow(row, pixels.data() + size_t(y) * size_t(w), w);
     }
-    for (int i = 0; i < 256; ++i) {
-      info.bmiColors[i].rgbRed = MasterPalette[i].red;
-      info.bmiColors[i].rgbGreen = MasterPalette[i].green;
-      info.bmiColors[i].rgbBlue = MasterPalette[i].blue;
-    }
-    info.bmiHeader.biClrUsed = 0;
-    info.bmiHeader.biBitCount = 8;
-    info.bmiHeader.biSizeImage = DWORD(w) * DWORD(h);
-    fileHeader.bfOffBits = info.bmiHeader.biSize + 1038;
-    fileHeader.bfSize = info.bmiHeader.biSizeImage + fileHeader.bfOffBits;
+    TakeMasterColors(info, 0);
   } else {
     complete = ReadAll(file, pixels.data(), DWORD(pixels.size()));
+    TakeMasterColors(info, ColorsInFile(fileHeader, info.bmiHeader));
   }
+  NormaliseLayout(fileHeader, info);
   _lclose(file);
   if (!complete || !lpDib) {
     ShowNotAPage();
@@ -135,32 +165,45 @@ int LoadPage(const char* path) {
 }
 
 int SavePage(const char* path) {
-  const DWORD pixelBytes = DWORD(bmiPage.bmiHeader.biWidth) * DWORD(bmiPage.bmiHeader.biHeight);
-  if (!bPageLoaded || !lpDib || pixelBytes > PAGE_BUFFER_BYTES) return 0;
+  if (!bPageLoaded || !lpDib) return 0;
+  return WritePageFile(path, bmfPage, bmiPage, lpDib);
+}
+
+int WritePageFile(const char* path, const BITMAPFILEHEADER& file, const PAGEBITMAPINFO& info,
+                  const BYTE* pixels) {
+  const DWORD pixelBytes = DWORD(info.bmiHeader.biWidth) * DWORD(info.bmiHeader.biHeight);
+  if (!pixels || pixelBytes > PAGE_BUFFER_BYTES) return 0;
+
+  // The layout is the writer's to state, whatever the header in memory says:
+  // the pixels go exactly where the written header puts them.
+  BITMAPFILEHEADER fileHeader = file;
+  PAGEBITMAPINFO header = info;
+  NormaliseLayout(fileHeader, header);
 
   // The page goes to a new file beside the old one, which it replaces only
   // once it is whole and on the disk: a crash, a full disk or a power cut
   // leaves the old page or the new one, never half a page.
   const std::string fresh = std::string(path) + ".new";
-  HFILE file = _lcreat(fresh.c_str(), 0);
-  if (file == HFILE_ERROR) return 0;
-  bool written = _lwrite(file, reinterpret_cast<LPCSTR>(&bmfPage), sizeof bmfPage) == sizeof bmfPage &&
-                 _lwrite(file, reinterpret_cast<LPCSTR>(&bmiPage), sizeof bmiPage) == sizeof bmiPage &&
-                 _lwrite(file, reinterpret_cast<LPCSTR>(lpDib), pixelBytes) == pixelBytes &&
-                 FlushFileBuffers(reinterpret_cast<HANDLE>(INT_PTR(file)));
-  written = _lclose(file) != HFILE_ERROR && written;
-  if (!written) {
-    DeleteFileA(fresh.c_str());
-    return 0;
+  HFILE out = _lcreat(fresh.c_str(), 0);
+  if (out == HFILE_ERROR) return 0;
+  bool written = _lwrite(out, reinterpret_cast<LPCSTR>(&fileHeader), sizeof fileHeader) == sizeof fileHeader &&
+                 _lwrite(out, reinterpret_cast<LPCSTR>(&header), sizeof header) == sizeof header &&
+                 _lwrite(out, reinterpret_cast<LPCSTR>(pixels), pixelBytes) == pixelBytes &&
+                 FlushFileBuffers(reinterpret_cast<HANDLE>(INT_PTR(out)));
+  DWORD error = GetLastError();
+  if (_lclose(out) == HFILE_ERROR && written) {
+    written = false;
+    error = GetLastError();
   }
-  if (!MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    // The move may have failed only in flushing the folder after the page
-    // was replaced; then the page is in its file, which is what counts.
-    if (GetFileAttributesA(fresh.c_str()) == INVALID_FILE_ATTRIBUTES) return 1;
-    DeleteFileA(fresh.c_str());
-    return 0;
-  }
-  return 1;
+  if (written && MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 1;
+  // The move may have failed only in flushing the folder after the page
+  // was replaced; then the page is in its file, which is what counts.
+  if (written && GetFileAttributesA(fresh.c_str()) == INVALID_FILE_ATTRIBUTES) return 1;
+  if (written) error = GetLastError();
+  DeleteFileA(fresh.c_str());
+  // The reason is the write's or the move's, not the clearing up's.
+  SetLastError(error);
+  return 0;
 }
 
 int DrawPage(HDC hdc) {

@@ -28,12 +28,17 @@ extern PAGEBITMAPINFO bmiPage;
 // Set by the first successful LoadPage: until then the page image holds no page.
 extern int32_t bPageLoaded;
 
-// 1 when the page image now holds the page; 0 after the message for a
-// missing file or a file that is not a page, with the image untouched.
+// 1 when the page image now holds the page, in the layout the program
+// writes whatever the file's; 0 after the message for a missing file or a
+// file that is not a page, with the image untouched.
 int LoadPage(const char* path);
 // 1 when the page is safely in its file; 0 when it could not be written, or
-// no page has been loaded, with the file as it was. Shows nothing.
+// no page has been loaded, with the file as it was and the reason in
+// GetLastError. Shows nothing.
 int SavePage(const char* path);
+// SavePage for a page image other than the one shown.
+int WritePageFile(const char* path, const BITMAPFILEHEADER& file, const PAGEBITMAPINFO& info,
+                  const BYTE* pixels);
 // 1-bit pixels, most significant bit first, to PAL_UNCOLORED (set) and PAL_LINE (clear).
 void ExpandMonoRow(const BYTE* src, BYTE* dst, int count);
 // The page 1:1 at (70, 70); 0 when there is no pixel buffer.

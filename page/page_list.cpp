@@ -1,5 +1,10 @@
 #include "page/page_list.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "base/diagnostics.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
 
@@ -7,13 +12,84 @@ const char* const PageFiles[PAGE_COUNT] = {"bones.col",  "duck.col",   "parrots.
                                            "pig.col",    "spider.col", "buy_me.col"};
 int32_t iCurrentPage;
 
+namespace {
+
+// A page whose file could not be written (a full disk, a folder made
+// read-only), kept as the child left it: shown again when the child comes
+// back, and written at every later save and on the way out. At most one per
+// page file, each no larger than the page buffer.
+struct UnsavedPage {
+  BITMAPFILEHEADER file;
+  PAGEBITMAPINFO info;
+  std::unique_ptr<BYTE[]> pixels;
+};
+std::unique_ptr<UnsavedPage> UnsavedPages[PAGE_COUNT];
+
+void LogFailedSave(int page, const char* outcome) {
+  WriteLog("SavePage %s failed (error %u): %s", PageFiles[page], unsigned(GetLastError()), outcome);
+}
+
+// Keeps the page image as the unsaved copy of `page`.
+void KeepUnsaved(int page) {
+  const DWORD error = GetLastError();
+  std::unique_ptr<UnsavedPage>& kept = UnsavedPages[page];
+  if (!kept) {
+    kept.reset(new (std::nothrow) UnsavedPage{});
+    if (kept) kept->pixels.reset(new (std::nothrow) BYTE[PAGE_BUFFER_BYTES]);
+    if (!kept || !kept->pixels) {
+      kept.reset();
+      SetLastError(error);
+      LogFailedSave(page, "no memory to keep it, its colors are lost");
+      return;
+    }
+  }
+  kept->file = bmfPage;
+  kept->info = bmiPage;
+  std::memcpy(kept->pixels.get(), lpDib, PAGE_BUFFER_BYTES);
+  SetLastError(error);
+  LogFailedSave(page, "kept until it can be saved");
+}
+
+// Saves the page image as `page`, or keeps it when its file cannot be written.
+void SaveOrKeep(int page) {
+  if (!SavePage(PageFiles[page])) KeepUnsaved(page);
+}
+
+// Another try for every page kept unsaved; `outcome` says in the log what
+// becomes of one that fails again.
+void SaveUnsavedPages(const char* outcome) {
+  for (int page = 0; page < PAGE_COUNT; ++page) {
+    UnsavedPage* kept = UnsavedPages[page].get();
+    if (!kept) continue;
+    if (WritePageFile(PageFiles[page], kept->file, kept->info, kept->pixels.get()))
+      UnsavedPages[page].reset();
+    else
+      LogFailedSave(page, outcome);
+  }
+}
+
+// Puts the unsaved copy of `page`, if there is one, in the page image: it is
+// newer than the page's file. 1 when there was one.
+int ShowUnsaved(int page) {
+  std::unique_ptr<UnsavedPage> kept = std::move(UnsavedPages[page]);
+  if (!kept) return 0;
+  bmfPage = kept->file;
+  bmiPage = kept->info;
+  std::memcpy(lpDib, kept->pixels.get(), PAGE_BUFFER_BYTES);
+  bPageLoaded = 1;
+  return 1;
+}
+
+}  // namespace
+
 PageStep StepPage(int direction) {
   if (!bPageLoaded || !lpDib) return PageStep::NOTHING_LOADED;
-  SavePage(PageFiles[iCurrentPage]);
+  SaveUnsavedPages("still kept until it can be saved");
+  SaveOrKeep(iCurrentPage);
   int page = iCurrentPage;
   for (int attempt = 0; attempt < PAGE_COUNT; ++attempt) {
     page = (page + direction + PAGE_COUNT) % PAGE_COUNT;
-    if (!LoadPage(PageFiles[page])) continue;
+    if (!ShowUnsaved(page) && !LoadPage(PageFiles[page])) continue;
     iCurrentPage = page;
     return PageStep::SHOWN;
   }
@@ -29,8 +105,13 @@ int FindFirstPage() {
 }
 
 int SavePageOnEnding() {
-  static bool saved = false;
-  if (saved || !bPageLoaded) return 0;
-  saved = true;
-  return SavePage(PageFiles[iCurrentPage]);
+  // Every way out comes here, some more than once: the current page is
+  // written once, and what could not be written is tried again each time.
+  static bool handled = false;
+  SaveUnsavedPages("tried again on the way out");
+  if (handled || !bPageLoaded) return 0;
+  handled = true;
+  if (SavePage(PageFiles[iCurrentPage])) return 1;
+  KeepUnsaved(iCurrentPage);
+  return 0;
 }

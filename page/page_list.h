@@ -18,13 +18,17 @@ int FindFirstPage();
 // What a step through the circle came to.
 enum class PageStep {
   NOTHING_LOADED,  // no page was loaded: nothing saved, nothing stepped
-  SHOWN,           // the page left was saved and the next one that loads is current
-  NONE_LOADS,      // the page left was saved and not one page of the circle loads
+  SHOWN,           // the page left was saved (or kept) and the next one that loads is current
+  NONE_LOADS,      // the page left was saved (or kept) and not one page of the circle loads
 };
 // Down (+1) and Up (-1): saves the page, then loads the next (previous) page
 // that loads. At most one full turn: the page just left is the last one tried.
+// A page whose file cannot be written is kept in memory for the run, shown
+// as the child left it on coming back, and written at the next save that
+// can; each failure goes to the log.
 PageStep StepPage(int direction);
 
 // On the way out, however the program ends: saves the current page once, if
-// a page was loaded. 1 when it was saved now.
+// a page was loaded, and tries again every page kept unsaved. 1 when the
+// current page was saved now.
 int SavePageOnEnding();

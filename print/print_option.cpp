@@ -11,13 +11,6 @@ void ToBytes(int32_t value, unsigned char (&bytes)[4]) {
   for (int i = 0; i < 4; ++i) bytes[i] = (unsigned char)(v >> (8 * i));
 }
 
-// Made only when missing, so that an existing file is never emptied, even by
-// another copy that made it meanwhile.
-HANDLE CreateMissing() {
-  return CreateFileA(kFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 bool WriteValue(HANDLE file) {
   unsigned char bytes[4];
   ToBytes(PrintOption, bytes);
@@ -26,19 +19,26 @@ bool WriteValue(HANDLE file) {
          WriteFile(file, bytes, sizeof bytes, &written, nullptr) && written == sizeof bytes;
 }
 
+// Made only when missing, so that an existing file is never emptied, even by
+// another copy that made it meanwhile; and only whole: a file whose value
+// could not be written (a full disk) is taken away again, not left empty.
+bool CreateWithValue() {
+  HANDLE file = CreateFileA(kFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool written = WriteValue(file);
+  written = CloseHandle(file) && written;
+  if (!written) DeleteFileA(kFileName);
+  return written;
+}
+
 }  // namespace
 
 int LoadPrintOption() {
   PrintOption = PRINT_DEFAULT;
   const HFILE file = _lopen(kFileName, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) {
-      HANDLE made = CreateMissing();
-      if (made != INVALID_HANDLE_VALUE) {
-        WriteValue(made);
-        CloseHandle(made);
-      }
-    }
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) CreateWithValue();
     return 1;
   }
   unsigned char bytes[4] = {};
@@ -54,8 +54,7 @@ int LoadPrintOption() {
 int SavePrintOption() {
   HANDLE file = CreateFileA(kFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) file = CreateMissing();
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND && CreateWithValue() ? 1 : 0;
   const bool ok = WriteValue(file);
   CloseHandle(file);
   return ok ? 1 : 0;

@@ -18,7 +18,8 @@ enum PrintMethod : int32_t {
 // as PRINT_ALTERNATE1.
 extern int32_t PrintOption;
 
-// Reads printer.dta, creating it with 0 only when it does not exist. A file
+// Reads printer.dta, creating it with 0 only when it does not exist, and
+// only whole: a file that could not take its value is not left empty. A file
 // that cannot be written is still read, and a failed open never shortens a
 // file. Returns 1.
 int LoadPrintOption();

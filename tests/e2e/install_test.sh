@@ -5,7 +5,8 @@
 # colored there is found again after a restart and after a reinstall. The
 # prefix has a space in its name, as "/opt/Family Games" would, and the first
 # start goes through the desktop entry, as a desktop's launcher starts it; a
-# last start without HOME finds the home the password database gives.
+# start without HOME finds the home the password database gives; a first
+# start on a full disk copies what fits and starts anyway.
 # Screenshots go to the artifact folder.
 #
 # usage: install_test.sh BUILD_DIR ARTIFACT_DIR
@@ -120,5 +121,38 @@ wait_for_window || fail "no Hueberry window without HOME: $(cat "$work/nohome.lo
 [[ -f "$pwhome/.local/share/hueberry/bones.col" ]] || fail "without HOME the delivered files did not reach the password database's home"
 xdotool key Return
 shoot_until install-nohome page_shown install-nohome || fail "no page screen without HOME"
+quit_app
+
+# 6. A first start on a disk that filled up after the first page was copied
+# (each file may take 20 KiB: the song fits, a page does not): what fits is
+# copied whole, nothing half-copied is left, and the program starts on the
+# pages there are. A later start with room copies the rest.
+rm -rf "$data"
+mkdir -p "$data"
+cp "$build/data/bones.col" "$data/"
+(cd / && trap '' XFSZ && ulimit -f 20 && exec "$prefix/bin/hueberry") 2>"$work/full-disk.log" &
+app=$!
+wait_for_window || fail "the program did not start on a full disk: $(cat "$work/full-disk.log")"
+leftovers=$(find "$data" -name '.*.new')
+[[ -z "$leftovers" ]] || fail "half-copied files were left: $leftovers"
+cmp -s "$build/data/hueberry.mid" "$data/hueberry.mid" || fail "the song, which fits, was not copied"
+for f in "$build"/data/*; do
+  copy="$data/$(basename "$f")"
+  [[ ! -e "$copy" ]] || cmp -s "$f" "$copy" || fail "$(basename "$f") was not copied whole"
+done
+[[ -e "$data/duck.col" ]] && fail "a page that cannot fit was copied"
+grep -q 'duck.col could not be copied' "$work/full-disk.log" || fail "the launcher did not say what it left out"
+xdotool key Return
+shoot_until install-full-disk page_shown install-full-disk || fail "no page screen on a full disk"
+quit_app
+
+start_installed
+for f in "$build"/data/*; do
+  name=$(basename "$f")
+  [[ "$name" == bones.col ]] && continue  # the player's own
+  cmp -s "$f" "$data/$name" || fail "$name was not copied once there was room"
+done
+xdotool key Return
+shoot_until install-room-again page_shown install-room-again || fail "no page screen once there was room"
 quit_app
 echo "install_test: all cases passed"

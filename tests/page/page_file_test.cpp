@@ -1,6 +1,7 @@
 // Page files: reading line art and saved pages, writing them back, and
 // refusing whatever is outside the format without touching memory beyond the
 // page buffer (this suite also runs under AddressSanitizer).
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -50,15 +51,16 @@ Bytes PageHeaders(int w, int h, int bits, uint32_t offBits, size_t pixelBytes) {
   return b;
 }
 
-Bytes LineArt(int w, int h, const std::function<bool(int, int)>& line, bool whiteFirst = false) {
+Bytes LineArt(int w, int h, const std::function<bool(int, int)>& line, bool whiteFirst = false,
+              uint32_t offBits = 62) {
   const size_t rowBytes = size_t((w + 31) / 32 * 4);
-  Bytes b = PageHeaders(w, h, 1, 62, rowBytes * size_t(h));
+  Bytes b = PageHeaders(w, h, 1, offBits, rowBytes * size_t(h));
   Put32(b, 54, whiteFirst ? 0x00FFFFFFu : 0);
   Put32(b, 58, whiteFirst ? 0 : 0x00FFFFFFu);
   for (int row = 0; row < h; ++row) {  // bottom row first
     const int y = h - 1 - row;
     for (int x = 0; x < w; ++x)
-      if (!line(x, y)) b[62 + size_t(row) * rowBytes + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+      if (!line(x, y)) b[offBits + size_t(row) * rowBytes + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
   }
   return b;
 }
@@ -164,6 +166,116 @@ TEST_F(PageFile, SavedPageReadsBackByteIdentical) {
   std::memset(lpDib, 0, PAGE_BUFFER_BYTES);
   ASSERT_EQ(LoadPage("saved.col"), 1);
   EXPECT_TRUE(Snapshot() == saved);
+}
+
+// 8-bit pages as other programs write them: `colors` entries of their own
+// (named in biClrUsed when `named`), the pixels at `offBits`.
+Bytes ForeignPage(uint32_t colors, bool named, uint32_t offBits) {
+  Bytes b = PageHeaders(660, 460, 8, offBits, 660 * 460);
+  if (named) Put32(b, 46, colors);
+  for (uint32_t i = 0; i < colors; ++i) Put32(b, 54 + 4 * i, 0x00010000u * i + 0x00000100u * (255 - i) + 3 * i % 256);
+  for (size_t i = 0; i < 660 * 460; ++i) b[offBits + i] = uint8_t((i * 7 + i / 660) % (colors ? colors : 256));
+  return b;
+}
+
+struct Layout {
+  const char* name;
+  std::function<Bytes()> make;
+  uint32_t ownColors;  // how many of its colors are the file's
+};
+
+const Layout kLayouts[] = {
+    {"pixels at 1100, after a gap", [] { return ForeignPage(256, false, 1100); }, 256},
+    {"16 colors, pixels right after them", [] { return ForeignPage(16, true, 54 + 64); }, 16},
+    {"16 colors named in a table of room for 256", [] { return ForeignPage(16, true, 1078); }, 16},
+    {"no colors at all, pixels right after the header", [] { return ForeignPage(0, false, 54); }, 0},
+    {"size, planes, compression and color count as left by another program",
+     [] {
+       Bytes b = ForeignPage(256, false, 1078);
+       Put32(b, 2, 0);
+       Put16(b, 26, 0);
+       Put32(b, 30, BI_RLE8);
+       Put32(b, 46, 300);
+       return b;
+     },
+     256},
+    {"line art with a gap before its pixels", [] { return LineArt(660, 460, Frame, false, 100); }, 0},
+};
+
+// What a reader of ordinary bitmaps makes of a page file: its pixels as
+// palette indices (bottom row first, as in lpDib) and its 256 colors.
+struct AsBitmap {
+  bool read = false;
+  Bytes pixels;
+  std::vector<uint32_t> colors;
+};
+
+AsBitmap ReadAsBitmap(Bytes file) {
+  file[0] = 'B';
+  file[1] = 'M';
+  AsBitmap out;
+  SDL_Surface* s = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
+  if (!s) return out;
+  if (s->w == 660 && s->h == 460 && s->format->BitsPerPixel == 8 && s->format->palette &&
+      s->format->palette->ncolors == 256) {
+    out.read = true;
+    for (int row = 0; row < 460; ++row) {
+      const auto* line = static_cast<const unsigned char*>(s->pixels) + size_t(459 - row) * size_t(s->pitch);
+      out.pixels.insert(out.pixels.end(), line, line + 660);
+    }
+    for (int i = 0; i < 256; ++i) {
+      const SDL_Color c = s->format->palette->colors[i];
+      out.colors.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    }
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
+
+// The page image's colors as 0xRRGGBB.
+std::vector<uint32_t> Colors() {
+  std::vector<uint32_t> colors;
+  for (const RGBQUAD& q : bmiPage.bmiColors)
+    colors.push_back(uint32_t(q.rgbRed) << 16 | uint32_t(q.rgbGreen) << 8 | q.rgbBlue);
+  return colors;
+}
+
+// Whatever layout a page the loader takes came in, it is saved in one that
+// reads back exactly, here and in any reader of bitmaps; it shows in its own
+// colors, and a fill in a color its table lacks shows in the program's.
+void LoadColorSaveAndReload(const Layout& c) {
+  const Bytes original = c.make();
+  WriteFile("foreign.col", original);
+  ASSERT_EQ(LoadPage("foreign.col"), 1);
+  std::vector<uint32_t> expected;
+  for (size_t i = 0; i < 256; ++i) {
+    const unsigned char* own = &original[54 + 4 * i];  // blue, green, red
+    expected.push_back(i < c.ownColors ? uint32_t(own[2]) << 16 | uint32_t(own[1]) << 8 | own[0]
+                                       : uint32_t(MasterPalette[i].red) << 16 |
+                                             uint32_t(MasterPalette[i].green) << 8 | MasterPalette[i].blue);
+  }
+  EXPECT_EQ(Colors(), expected);
+  for (size_t i = 0; i < PAGE_BUFFER_BYTES; i += 5) lpDib[i] = BYTE(1 + i % 224);  // colored
+  const PageSnapshot colored = Snapshot();
+
+  ASSERT_EQ(SavePage("foreign.col"), 1);
+  const Bytes file = ReadFile("foreign.col");
+  EXPECT_EQ(file.size(), 304678u);
+  std::memset(lpDib, 0, PAGE_BUFFER_BYTES);
+  ASSERT_EQ(LoadPage("foreign.col"), 1);
+  EXPECT_TRUE(Snapshot() == colored);
+
+  const AsBitmap bitmap = ReadAsBitmap(file);
+  ASSERT_TRUE(bitmap.read) << SDL_GetError();
+  EXPECT_TRUE(bitmap.pixels == colored.pixels);
+  EXPECT_EQ(bitmap.colors, Colors());
+}
+
+TEST_F(PageFile, EveryPageTheLoaderTakesReadsBackExactlyAfterASave) {
+  for (const Layout& c : kLayouts) {
+    SCOPED_TRACE(c.name);
+    LoadColorSaveAndReload(c);
+  }
 }
 
 TEST_F(PageFile, EightBitPageShowsInItsOwnPalette) {

@@ -5,6 +5,7 @@
 
 #include "support/app/app_support.h"
 #include "print/print_option.h"
+#include "support/file_limit.h"
 #include "support/thread_caps.h"
 
 namespace {
@@ -60,6 +61,22 @@ TEST_F(PrinterFile, SaveCreatesAMissingFile) {
   PrintOption = 0x01020304;
   EXPECT_EQ(SavePrintOption(), 1);
   EXPECT_EQ(ReadFile("printer.dta"), (Bytes{4, 3, 2, 1}));
+}
+
+// On a full disk a new printer.dta cannot take its four bytes: none is left
+// behind, empty, to stand for a setting; the next start that can makes it.
+TEST_F(PrinterFile, AFileThatCannotBeWrittenWholeIsNotLeftEmpty) {
+  {
+    testsupport::FileSizeLimit fullDisk(0);
+    EXPECT_EQ(LoadPrintOption(), 1);
+    EXPECT_EQ(PrintOption, 0);
+    EXPECT_FALSE(std::filesystem::exists("printer.dta"));
+    PrintOption = 2;
+    EXPECT_EQ(SavePrintOption(), 0);
+    EXPECT_FALSE(std::filesystem::exists("printer.dta"));
+  }
+  LoadPrintOption();
+  EXPECT_EQ(ReadFile("printer.dta"), (Bytes{0, 0, 0, 0}));
 }
 
 // A file that may be read but not written keeps its setting, which is used.

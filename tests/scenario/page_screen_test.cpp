@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 
 #include "base/diagnostics.h"
 #include "base/state.h"
 #include "page/buffers.h"
+#include "page/page_image.h"
 #include "page/page_list.h"
 #include "scenario/harness.h"
+#include "support/file_limit.h"
+#include "support/thread_caps.h"
 #include "ui/page_title.h"
 
 namespace {
@@ -89,12 +94,19 @@ TEST(PageScreen, MissingPageIsNamedAndSkipped) {
 TEST(PageScreen, StepsAtMostOneTurnWhenNoPageLoads) {
   ProgramRun run;
   run.StartToPageScreen();
-  for (const char* name : PageFiles) {
+  auto unreadable = [&](const char* name) {
     std::filesystem::remove(run.dir() / name);
     std::filesystem::create_directory(run.dir() / name);  // can be neither read nor replaced
-  }
+  };
+  for (const char* name : PageFiles)
+    if (name != std::string("bones.col")) unreadable(name);
   run.ui().Type(VK_DOWN);
-  for (const char* name : {"duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col", "bones.col"})
+  EXPECT_EQ(run.WaitMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
+  // The page just left is in its file by now (one that cannot be written
+  // would come back from memory); then its file goes too.
+  unreadable("bones.col");
+  run.ui().Type(VK_RETURN);
+  for (const char* name : {"parrots.col", "pig.col", "spider.col", "buy_me.col", "bones.col"})
     EXPECT_EQ(run.AnswerMessageBox(), std::string("Hueberry|The file ") + name + " is missing.|OK|warning");
   EXPECT_EQ(run.AnswerMessageBox(),
             "Hueberry|All of the Hueberry pages are missing or damaged. The program is unusable.|OK|none");
@@ -175,6 +187,111 @@ std::string EndingName(const ::testing::TestParamInfo<Ending>& ending) {
 
 INSTANTIATE_TEST_SUITE_P(PageScreen, EveryEnding,
                          ::testing::Values(Ending::AltF4, Ending::DesktopClose, Ending::Sigterm), EndingName);
+
+// What keeps the program from writing its pages, for as long as it lasts.
+enum class Unwritable { ReadOnlyFolder, FullDisk };
+
+class SavingFails {
+ public:
+  SavingFails(ProgramRun& run, Unwritable how) : run_(run), how_(how) {
+    if (how_ == Unwritable::FullDisk) {
+      limit_.emplace(100000);  // a page takes 304,678 bytes
+      return;
+    }
+    chmod(run_.dir().c_str(), 0555);
+    // Tests run as root, whom file modes do not stop: the program's thread
+    // gives up the override, for the rest of its run.
+    run_.OnProgramThread(testsupport::DropPermissionOverride);
+  }
+  ~SavingFails() { Mend(); }
+  void Mend() {
+    limit_.reset();
+    if (how_ == Unwritable::ReadOnlyFolder) chmod(run_.dir().c_str(), 0755);
+  }
+
+ private:
+  ProgramRun& run_;
+  Unwritable how_;
+  std::optional<testsupport::FileSizeLimit> limit_;
+};
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The colored pixel is in the page image and on the screen.
+bool ShowsTheColoredPixel(ProgramRun& run) {
+  BYTE index = 0;
+  uint32_t color = 0;
+  run.OnProgramThread([&] {
+    index = lpDib[kColoredPixel];
+    const RGBQUAD& q = bmiPage.bmiColors[kColor];
+    color = uint32_t(q.rgbRed) << 16 | uint32_t(q.rgbGreen) << 8 | q.rgbBlue;
+  });
+  const int x = PAGE_LEFT + int(kColoredPixel % 660), y = PAGE_TOP + 459 - int(kColoredPixel / 660);
+  return index == kColor && Pixel(run.ui().Screen(), x, y) == color;
+}
+
+class UnwritablePage : public ::testing::TestWithParam<Unwritable> {};
+
+// A page that cannot be written keeps its colors for the run: the child finds
+// them on coming back, and the page is written at the next save that can.
+TEST_P(UnwritablePage, KeepsItsColorsAndIsSavedOnceItCanBe) {
+  ProgramRun run({}, {{"HUEBERRY_LOG", "1"}});  // the log is there from the start
+  run.StartToPageScreen();
+  const std::string delivered = ReadText(run.dir() / "bones.col");
+  ColorAPixel(run);
+  SavingFails fails(run, GetParam());
+
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 1));
+  EXPECT_TRUE(ReadText(run.dir() / "bones.col") == delivered);
+  EXPECT_FALSE(std::filesystem::exists(run.dir() / "bones.col.new"));
+  run.ui().Type(VK_UP);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 0));
+  EXPECT_TRUE(ShowsTheColoredPixel(run)) << "the colors were lost with the failed save";
+
+  run.ui().Type(VK_DOWN);  // it fails again, and is kept again
+  ASSERT_TRUE(run.WaitIdle());
+  fails.Mend();
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(TitleShown(run, 2));
+  EXPECT_TRUE(SavedWithTheColoredPixel(run.dir() / "bones.col")) << "the kept page was not saved once it could be";
+  EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "duck.col"));
+  EXPECT_NE(ReadText(run.dir() / "log.txt").find("SavePage bones.col failed"), std::string::npos);
+  EXPECT_TRUE(run.MessageBoxes().empty());
+  run.ui().Type('Q');
+  run.PassEndingScreen();
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+// The way out tries once more every page that could not be written.
+TEST_P(UnwritablePage, IsSavedOnTheWayOutOnceItCanBe) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  ColorAPixel(run);
+  SavingFails fails(run, GetParam());
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_FALSE(SavedWithTheColoredPixel(run.dir() / "bones.col"));
+  fails.Mend();
+  run.ui().Type('Q');
+  run.PassEndingScreen();
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(SavedWithTheColoredPixel(run.dir() / "bones.col"));
+  EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "duck.col"));
+}
+
+std::string UnwritableName(const ::testing::TestParamInfo<Unwritable>& how) {
+  return how.param == Unwritable::FullDisk ? "FullDisk" : "ReadOnlyFolder";
+}
+
+INSTANTIATE_TEST_SUITE_P(PageScreen, UnwritablePage,
+                         ::testing::Values(Unwritable::ReadOnlyFolder, Unwritable::FullDisk), UnwritableName);
 
 TEST(PageScreen, ClosedOnTheIntroWritesNoPage) {
   ProgramRun run;
