@@ -2,6 +2,7 @@
 // a printer's page raster is drawn through.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "gdi/surface.h"
@@ -19,10 +20,24 @@ struct DeviceCaps {
   int offsetX = 0, offsetY = 0;               // PHYSICALOFFSETX/Y
 };
 
+// A raster held in pieces, for a page too large to hold whole: its rows are
+// handed out one at a time. A row is read and written through the pointer
+// given, which stays good until the store is asked for another row.
+class RowStore {
+ public:
+  virtual ~RowStore() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual uint32_t* Row(int y) = 0;
+};
+
 // A printer-like DC drawing onto `surface` (HORZRES/VERTRES are its size).
 // The physical page defaults to the surface itself. The surface must outlive
 // the DC; DeleteDC frees the DC only.
 HDC CreateRasterDC(Surface* surface, int dpiX, int dpiY, int physicalWidth = 0,
+                   int physicalHeight = 0, int offsetX = 0, int offsetY = 0);
+// The same over a raster held in pieces, which must outlive the DC.
+HDC CreateRasterDC(RowStore* rows, int dpiX, int dpiY, int physicalWidth = 0,
                    int physicalHeight = 0, int offsetX = 0, int offsetY = 0);
 
 // Called once when DeleteDC frees the raster DC `hdc` (before it goes), so

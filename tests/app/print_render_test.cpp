@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app_support.h"
@@ -12,7 +14,10 @@
 #include "page/buffers.h"
 #include "page/page_image.h"
 #include "page/palette.h"
+#include "platform/print/pdf_pages.h"
 #include "print/print.h"
+#include "print/printer_dc.h"
+#include "print/recording_spooler.h"
 
 namespace {
 
@@ -192,6 +197,74 @@ TEST_F(PrintRender, BlocksCoverThePictureWithoutSeams) {
         const uint32_t want = Expected((x - at.left) / at.scale, (y - at.top) / at.scale, 3);
         if (sheet.At(x, y) != want && ++wrong <= 5)
           ADD_FAILURE() << x << "," << y << ": " << std::hex << sheet.At(x, y) << " instead of " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The printer DC holds its raster in packed bands and reads it into the PDF
+// a row at a time: the sheet a printer receives is, pixel for pixel, the one
+// that drawing the method on a whole raster of the printable area gives,
+// placed at the printable area's offset on a sheet of the paper's size.
+TEST_F(PrintRender, ThePrintedSheetIsTheWholeRasterPixelForPixel) {
+  // US letter at 300 dpi, a quarter inch all round: 2400 x 3150 pixels at
+  // (75, 75) of a 2550 x 3300 sheet, more rows than the plain bands hold.
+  constexpr int kDpi = 300, kOffset = 75, kXPage = 2400, kYPage = 3150;
+  hb::print::RecordingSpooler& recorder = hb::print::HeadlessRecorder();
+  recorder.SetDestinations({{"Letter", true, {21590, 27940, 635, 635, 635, 635, kDpi, kDpi}}});
+  // Colored noise in the sky's corner, so that rows of many short runs print too.
+  uint32_t seed = 7;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) PagePixel(x, y) = BYTE((seed = seed * 1664525u + 1013904223u) >> 24);
+  for (int32_t option : {0, 1, 2}) {
+    SCOPED_TRACE(option);
+    PrintOption = option;
+    Surface whole(kXPage, kYPage, kWhite);
+    HDC raster = hb::gdi::CreateRasterDC(&whole, kDpi, kDpi);
+    ASSERT_EQ(option == 0 ? RenderDefault(raster, kXPage, kYPage) : RenderAlternate(raster, kXPage, kYPage), 1);
+    DeleteDC(raster);
+
+    recorder.Clear();
+    HDC printer = hb::print::CreatePrinterDC("Letter");
+    ASSERT_NE(printer, nullptr);
+    ASSERT_EQ(SendPrintJob(printer, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)), 0);
+    DeleteDC(printer);
+    ASSERT_EQ(recorder.Jobs().size(), 1u);
+    const std::vector<uint8_t> pdf = recorder.Jobs()[0].pdf;
+    const std::filesystem::path file = std::filesystem::absolute("sheet" + std::to_string(option) + ".pdf");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+    ASSERT_EQ(print_test::PageCount(file), 1);
+    // The picture the PDF holds is the whole raster, pixel for pixel.
+    const print_test::Page image = print_test::FirstImage(file);
+    ASSERT_EQ(image.width, kXPage);
+    ASSERT_EQ(image.height, kYPage);
+    int wrong = 0;
+    for (int y = 0; y < kYPage; ++y)
+      for (int x = 0; x < kXPage; ++x)
+        if (image.At(x, y) != whole.At(x, y) && ++wrong <= 5)
+          ADD_FAILURE() << x << "," << y << ": " << std::hex << image.At(x, y) << " instead of " << whole.At(x, y);
+    EXPECT_EQ(wrong, 0);
+    // And it is placed unscaled on a sheet of the paper's size, a printer pixel
+    // a pixel at the printable area's offset. A reader may smooth where colors
+    // meet, so the sheet is checked where the raster has one color all round
+    // a pixel: a picture moved by a pixel fails there, where its cells are a
+    // few pixels wide.
+    const print_test::Page page = print_test::RenderFirstPage(file, kDpi);
+    ASSERT_EQ(page.width, 2550);
+    ASSERT_EQ(page.height, 3300);
+    auto sheetAt = [&](int u, int v) {
+      return u >= 0 && v >= 0 && u < kXPage && v < kYPage ? whole.At(u, v) : kWhite;
+    };
+    wrong = 0;
+    for (int y = 1; y + 1 < page.height; ++y)
+      for (int x = 1; x + 1 < page.width; ++x) {
+        const int u = x - kOffset, v = y - kOffset;
+        const uint32_t want = sheetAt(u, v);
+        bool plain = true;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) plain = plain && sheetAt(u + dx, v + dy) == want;
+        if (plain && page.At(x, y) != want && ++wrong <= 5)
+          ADD_FAILURE() << "sheet " << x << "," << y << ": " << std::hex << page.At(x, y) << " instead of " << want;
       }
     EXPECT_EQ(wrong, 0);
   }
