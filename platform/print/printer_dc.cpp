@@ -5,10 +5,10 @@
 //
 // The raster is 32-bit XRGB, the one format every gdi operation draws on,
 // held in packed bands (SheetRaster) rather than whole: at 600 dpi a letter
-// sheet's printable area would be about 120 MB, and its copy for the PDF
-// another 90. EndPage reads it a row at a time into the PDF's deflated
-// picture, so a job holds the packed sheet, a few plain bands and the
-// compressed document.
+// sheet's printable area would be about 120 MB, and a PDF library's copy of
+// it as RGB another 90. EndPage reads it a row at a time into the page's
+// picture, deflated as it comes, so a job holds the packed sheet, about 8 MB
+// of plain bands and the compressed document.
 #include "print/printer_dc.h"
 
 #include <algorithm>
