@@ -3,6 +3,7 @@
 // black, uncolored areas white, colors as the palette has them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -238,34 +239,33 @@ TEST_F(PrintRender, ThePrintedSheetIsTheWholeRasterPixelForPixel) {
     const print_test::Page image = print_test::FirstImage(file);
     ASSERT_EQ(image.width, kXPage);
     ASSERT_EQ(image.height, kYPage);
-    int wrong = 0;
-    for (int y = 0; y < kYPage; ++y)
-      for (int x = 0; x < kXPage; ++x)
-        if (image.At(x, y) != whole.At(x, y) && ++wrong <= 5)
-          ADD_FAILURE() << x << "," << y << ": " << std::hex << image.At(x, y) << " instead of " << whole.At(x, y);
-    EXPECT_EQ(wrong, 0);
-    // And it is placed unscaled on a sheet of the paper's size, a printer pixel
-    // a pixel at the printable area's offset. A reader may smooth where colors
-    // meet, so the sheet is checked where the raster has one color all round
-    // a pixel: a picture moved by a pixel fails there, where its cells are a
-    // few pixels wide.
+    if (image.pixels != whole.pixels) {
+      int wrong = 0;
+      for (int y = 0; y < kYPage && wrong < 5; ++y)
+        for (int x = 0; x < kXPage && wrong < 5; ++x)
+          if (image.At(x, y) != whole.At(x, y) && ++wrong)
+            ADD_FAILURE() << x << "," << y << ": " << std::hex << image.At(x, y) << " instead of " << whole.At(x, y);
+    }
+    // And it shows unscaled on a sheet of the paper's size at the printable
+    // area's offset. A reader may smooth where colors meet, so the sheet is
+    // checked where the raster has one color all round a pixel: a picture
+    // scaled or misplaced by more than that fails there.
+    Surface expected(2550, 3300, kWhite);
+    for (int v = 0; v < kYPage; ++v) std::copy(whole.Row(v), whole.Row(v) + kXPage, expected.Row(v + kOffset) + kOffset);
     const print_test::Page page = print_test::RenderFirstPage(file, kDpi);
-    ASSERT_EQ(page.width, 2550);
-    ASSERT_EQ(page.height, 3300);
-    auto sheetAt = [&](int u, int v) {
-      return u >= 0 && v >= 0 && u < kXPage && v < kYPage ? whole.At(u, v) : kWhite;
-    };
-    wrong = 0;
-    for (int y = 1; y + 1 < page.height; ++y)
-      for (int x = 1; x + 1 < page.width; ++x) {
-        const int u = x - kOffset, v = y - kOffset;
-        const uint32_t want = sheetAt(u, v);
-        bool plain = true;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) plain = plain && sheetAt(u + dx, v + dy) == want;
+    ASSERT_EQ(page.width, expected.width);
+    ASSERT_EQ(page.height, expected.height);
+    int wrong = 0;
+    for (int y = 1; y + 1 < expected.height; ++y) {
+      const uint32_t *above = expected.Row(y - 1), *row = expected.Row(y), *below = expected.Row(y + 1);
+      for (int x = 1; x + 1 < expected.width; ++x) {
+        const uint32_t want = row[x];
+        const bool plain = row[x - 1] == want && row[x + 1] == want && std::all_of(above + x - 1, above + x + 2, [&](uint32_t p) { return p == want; }) &&
+                           std::all_of(below + x - 1, below + x + 2, [&](uint32_t p) { return p == want; });
         if (plain && page.At(x, y) != want && ++wrong <= 5)
           ADD_FAILURE() << "sheet " << x << "," << y << ": " << std::hex << page.At(x, y) << " instead of " << want;
       }
+    }
     EXPECT_EQ(wrong, 0);
   }
 }
