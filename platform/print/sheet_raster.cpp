@@ -142,11 +142,4 @@ void SheetRaster::Clear() {
   last_ = -1;
 }
 
-size_t SheetRaster::HeldBytes() const {
-  size_t bytes = 0;
-  for (const std::vector<uint32_t>& band : packed_) bytes += band.capacity() * 4;
-  for (const Slot& slot : slots_) bytes += slot.pixels.capacity() * 4;
-  return bytes;
-}
-
 }  // namespace hb::print

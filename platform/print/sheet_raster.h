@@ -28,9 +28,6 @@ class SheetRaster final : public gdi::RowStore {
   // Every pixel back to the fill.
   void Clear();
 
-  // The bytes held now, plain and packed: what the sheet costs.
-  size_t HeldBytes() const;
-
   static constexpr int kBandRows = 32;
   static constexpr size_t kPlainBytes = size_t(8) << 20;
 
