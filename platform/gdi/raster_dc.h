@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "gdi/surface.h"
+#include "hb_testing.h"
 #include "windows.h"
 
 namespace hb::gdi {
@@ -20,6 +21,8 @@ struct DeviceCaps {
   int offsetX = 0, offsetY = 0;               // PHYSICALOFFSETX/Y
 };
 
+// CreateRasterDC (hb_testing.h) makes a printer-like DC drawing onto a surface.
+
 // A raster held in pieces, for a page too large to hold whole: its rows are
 // handed out one at a time. A row is read and written through the pointer
 // given, which stays good until the store is asked for another row.
@@ -31,12 +34,8 @@ class RowStore {
   virtual uint32_t* Row(int y) = 0;
 };
 
-// A printer-like DC drawing onto `surface` (HORZRES/VERTRES are its size).
-// The physical page defaults to the surface itself. The surface must outlive
-// the DC; DeleteDC frees the DC only.
-HDC CreateRasterDC(Surface* surface, int dpiX, int dpiY, int physicalWidth = 0,
-                   int physicalHeight = 0, int offsetX = 0, int offsetY = 0);
-// The same over a raster held in pieces, which must outlive the DC.
+// A printer-like DC over a raster held in pieces, which must outlive the DC
+// (HORZRES/VERTRES are its size; the physical page defaults to it).
 HDC CreateRasterDC(RowStore* rows, int dpiX, int dpiY, int physicalWidth = 0,
                    int physicalHeight = 0, int offsetX = 0, int offsetY = 0);
 

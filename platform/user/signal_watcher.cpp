@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 namespace hb::user {
 
@@ -15,7 +15,7 @@ std::atomic<bool> stopping{false};
 
 }  // namespace
 
-sigset_t SignalWatcher::CloseSignals() {
+sigset_t CloseSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "page/buffers.h"
 #include "page/page_list.h"
 #include "page/palette.h"

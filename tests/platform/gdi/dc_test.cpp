@@ -160,13 +160,12 @@ TEST(DeviceContext, ARasterDcOverRowsInPiecesDrawsAsOneOverAWholeSurface) {
     HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
     FillRect(dc, &r, green);
     DeleteObject(green);
-    HPEN wide = CreatePen(PS_SOLID, 3, RGB(200, 0, 200));
-    HGDIOBJ oldPen = SelectObject(dc, wide);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+    SetDCPenColor(dc, RGB(200, 0, 200));
     Ellipse(dc, 20, 10, 60, 44);
     MoveToEx(dc, 0, 47, nullptr);
     LineTo(dc, 63, 0);
     SelectObject(dc, oldPen);
-    DeleteObject(wide);
     const POINT triangle[3] = {{5, 40}, {30, 25}, {40, 47}};
     Polygon(dc, triangle, 3);
     SetTextColor(dc, RGB(0, 0, 160));

@@ -10,7 +10,7 @@
 
 #include "platform/controls/controls_fixture.h"
 #include "print/printer_dc.h"
-#include "print/recording_spooler.h"
+#include "hb_headless.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class PrintDialog : public controls_test::ControlsTest {
     ControlsTest::SetUp();
     hb::print::MediaInfo letter{21590, 27940, 635, 635, 635, 635, 300, 300};
     hb::print::MediaInfo a4{21000, 29700, 420, 420, 420, 420, 600, 600};
-    hb::print::HeadlessRecorder().SetDestinations(
+    ui->Prints().SetDestinations(
         {{"Alpha", false, letter}, {"Beta", true, a4}, {"Gamma", false, letter}});
   }
 
@@ -141,7 +141,7 @@ TEST_F(PrintDialog, TheDefaultPastWhatFitsIsStillListedAndChosen) {
     std::snprintf(name, sizeof name, "P%02d", i);
     many.push_back({name, i == 17, {21590, 27940, 635, 635, 635, 635, 100 + i, 100 + i}});
   }
-  hb::print::HeadlessRecorder().SetDestinations(many);
+  ui->Prints().SetDestinations(many);
   struct Case {
     const char* what;
     DWORD flags;
@@ -166,7 +166,9 @@ TEST_F(PrintDialog, TheDefaultPastWhatFitsIsStillListedAndChosen) {
         if (seen.names[i] == c.expected) at = i;
       }
       EXPECT_LT(at, seen.names.size()) << c.what << ": not listed";
-      if (at < seen.names.size()) EXPECT_TRUE(seen.checked[at]) << c.what;
+      if (at < seen.names.size()) {
+        EXPECT_TRUE(seen.checked[at]) << c.what;
+      }
       EXPECT_EQ(checked, 1u) << c.what;
     }
     EXPECT_EQ(DeviceOf(pd.hDevNames), c.expected) << c.what;
@@ -214,11 +216,11 @@ TEST_F(PrintDialog, EscapeAndCancelGiveNothing) {
     EXPECT_EQ(pd.hDevNames, nullptr);
     EXPECT_TRUE(IsWindowEnabled(parent));
   }
-  EXPECT_TRUE(hb::print::HeadlessRecorder().Jobs().empty());
+  EXPECT_TRUE(ui->Prints().Jobs().empty());
 }
 
 TEST_F(PrintDialog, WithoutAPrinterItSaysSoAndGivesNothing) {
-  hb::print::HeadlessRecorder().SetDestinations({});
+  ui->Prints().SetDestinations({});
   PRINTDLGA pd = Record(parent);
   size_t before = ui->TraceCount("messagebox");
   ui->Type(VK_RETURN);  // answers the message box
