@@ -67,7 +67,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   DeviceContext* dc = LookupDC(hdc);
   int sx, sy;
   if (!dc || !ClippedPoint(*dc, x, y, sx, sy)) return CLR_INVALID;
-  return ToColorRef(dc->surface().At(sx, sy));
+  return ToColorRef(dc->Row(sy)[sx]);
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
@@ -75,7 +75,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   int sx, sy;
   if (!dc || !ClippedPoint(*dc, x, y, sx, sy)) return CLR_INVALID;
   const uint32_t px = DevicePixel(*dc, color);
-  dc->surface().Row(sy)[sx] = px;
+  dc->Row(sy)[sx] = px;
   dc->AddDrawn({sx, sy, sx + 1, sy + 1});
   return ToColorRef(px);
 }

@@ -1,4 +1,6 @@
 // Block transfers between device contexts and pattern fills.
+#include <algorithm>
+
 #include "gdi/raster.h"
 #include "gdi/transfer.h"
 
@@ -17,9 +19,11 @@ BOOL Blit(HDC hdcDest, Extent dest, HDC hdcSrc, Extent source, DWORD rop) {
   DeviceContext* src = LookupDC(hdcSrc);
   if (!src) return FALSE;
   const POINT so = src->offset();
-  SurfaceSource pixels(*src, *dst);
-  Transfer(*dst, dest, &pixels, {source.x + so.x, source.y + so.y, source.w, source.h}, op,
-           (rop & NOMIRRORBITMAP) == 0);
+  const Extent from{source.x + so.x, source.y + so.y, source.w, source.h};
+  const RECT needed{std::min(from.x, from.x + from.w), std::min(from.y, from.y + from.h),
+                    std::max(from.x, from.x + from.w), std::max(from.y, from.y + from.h)};
+  SurfaceSource pixels(*src, *dst, needed);
+  Transfer(*dst, dest, &pixels, from, op, (rop & NOMIRRORBITMAP) == 0);
   return TRUE;
 }
 

@@ -62,8 +62,7 @@ DeviceContext* LookupDC(HDC hdc) {
 }
 
 void UpdateClip(DeviceContext& dc) {
-  Surface& surface = dc.surface();
-  const RECT bounds{0, 0, surface.width, surface.height};
+  const RECT bounds{0, 0, dc.Width(), dc.Height()};
   std::vector<RECT> base = dc.kind == DeviceContext::Kind::Window ? dc.baseClip : std::vector<RECT>{bounds};
   dc.clip.clear();
   for (RECT r : base) {
@@ -103,22 +102,39 @@ RECT SurfaceDCDrawnBounds(HDC hdc) {
   return dc && dc->kind == DeviceContext::Kind::Window ? dc->drawn : RECT{};
 }
 
-HDC CreateRasterDC(Surface* surface, int dpiX, int dpiY, int physicalWidth, int physicalHeight,
-                   int offsetX, int offsetY) {
-  if (!surface || dpiX <= 0 || dpiY <= 0) return nullptr;
+namespace {
+
+DeviceContext* NewRasterDC(Surface* surface, RowStore* rows, int dpiX, int dpiY, int physicalWidth,
+                           int physicalHeight, int offsetX, int offsetY) {
+  if ((!surface && !rows) || dpiX <= 0 || dpiY <= 0) return nullptr;
   DeviceContext* dc = NewDC(DeviceContext::Kind::Raster);
   dc->target = surface;
+  dc->rows = rows;
   dc->caps.technology = DT_RASPRINTER;
-  dc->caps.width = surface->width;
-  dc->caps.height = surface->height;
+  dc->caps.width = dc->Width();
+  dc->caps.height = dc->Height();
   dc->caps.dpiX = dpiX;
   dc->caps.dpiY = dpiY;
-  dc->caps.physicalWidth = physicalWidth > 0 ? physicalWidth : surface->width;
-  dc->caps.physicalHeight = physicalHeight > 0 ? physicalHeight : surface->height;
+  dc->caps.physicalWidth = physicalWidth > 0 ? physicalWidth : dc->caps.width;
+  dc->caps.physicalHeight = physicalHeight > 0 ? physicalHeight : dc->caps.height;
   dc->caps.offsetX = offsetX;
   dc->caps.offsetY = offsetY;
   UpdateClip(*dc);
-  return reinterpret_cast<HDC>(static_cast<GdiObject*>(dc));
+  return dc;
+}
+
+HDC Handle(DeviceContext* dc) { return dc ? reinterpret_cast<HDC>(static_cast<GdiObject*>(dc)) : nullptr; }
+
+}  // namespace
+
+HDC CreateRasterDC(Surface* surface, int dpiX, int dpiY, int physicalWidth, int physicalHeight,
+                   int offsetX, int offsetY) {
+  return Handle(NewRasterDC(surface, nullptr, dpiX, dpiY, physicalWidth, physicalHeight, offsetX, offsetY));
+}
+
+HDC CreateRasterDC(RowStore* rows, int dpiX, int dpiY, int physicalWidth, int physicalHeight,
+                   int offsetX, int offsetY) {
+  return Handle(NewRasterDC(nullptr, rows, dpiX, dpiY, physicalWidth, physicalHeight, offsetX, offsetY));
 }
 
 void SetRasterDCDeleteHook(HDC hdc, std::function<void(HDC)> hook) {

@@ -36,6 +36,7 @@ struct DeviceContext : GdiObject {
   Kind kind;
   HWND owner = nullptr;        // window DCs
   Surface* target = nullptr;   // window and raster DCs
+  RowStore* rows = nullptr;    // instead of a target: a raster DC over a raster held in pieces
   POINT origin{};              // device (0, 0) on the surface
   std::vector<RECT> baseClip;  // window DCs: what the window manager allows, surface coordinates
   DeviceCaps caps;
@@ -58,8 +59,13 @@ struct DeviceContext : GdiObject {
              std::max(drawn.bottom, r.bottom)};
   }
 
+  // The pixels drawing goes to: a DC over a raster held in pieces has no
+  // surface, so its pixels are reached a row at a time.
   Surface& surface() { return kind == Kind::Memory ? s.bitmap->surface : *target; }
   const Surface& surface() const { return kind == Kind::Memory ? s.bitmap->surface : *target; }
+  int Width() const { return rows ? rows->Width() : surface().width; }
+  int Height() const { return rows ? rows->Height() : surface().height; }
+  uint32_t* Row(int y) { return rows ? rows->Row(y) : surface().Row(y); }
   bool mono() const { return kind == Kind::Memory && s.bitmap->mono; }
   // Adds to a logical coordinate to give a surface coordinate.
   POINT offset() const {

@@ -66,14 +66,13 @@ void RopRow(uint8_t op, uint32_t* dst, const uint32_t* src, const uint32_t* pat,
 
 void FillSpan(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, uint8_t op) {
   if (paint.empty() || x1 <= x0) return;
-  Surface& surface = dc.surface();
   std::vector<uint32_t> pattern;
   for (const RECT& c : dc.clip) {
     if (y < c.top || y >= c.bottom) continue;
     int a = std::max(x0, int(c.left)), b = std::min(x1, int(c.right));
     if (a >= b) continue;
     dc.AddDrawn({a, y, b, y + 1});
-    uint32_t* dst = surface.Row(y) + a;
+    uint32_t* dst = dc.Row(y) + a;
     if (paint.solid() && op == 0xF0) {
       std::fill(dst, dst + (b - a), paint.color());
       continue;
@@ -86,7 +85,7 @@ void FillSpan(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, uint
 
 void FillSurfaceRect(DeviceContext& dc, RECT r, const Paint& paint, uint8_t op) {
   r.top = std::max(r.top, LONG(0));
-  r.bottom = std::min(r.bottom, LONG(dc.surface().height));
+  r.bottom = std::min(r.bottom, LONG(dc.Height()));
   for (int y = r.top; y < r.bottom; ++y) FillSpan(dc, y, r.left, r.right, paint, op);
 }
 

@@ -2,6 +2,7 @@
 // a printer's page raster is drawn through.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "gdi/surface.h"
@@ -21,6 +22,22 @@ struct DeviceCaps {
 };
 
 // CreateRasterDC (hb_testing.h) makes a printer-like DC drawing onto a surface.
+
+// A raster held in pieces, for a page too large to hold whole: its rows are
+// handed out one at a time. A row is read and written through the pointer
+// given, which stays good until the store is asked for another row.
+class RowStore {
+ public:
+  virtual ~RowStore() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual uint32_t* Row(int y) = 0;
+};
+
+// A printer-like DC over a raster held in pieces, which must outlive the DC
+// (HORZRES/VERTRES are its size; the physical page defaults to it).
+HDC CreateRasterDC(RowStore* rows, int dpiX, int dpiY, int physicalWidth = 0,
+                   int physicalHeight = 0, int offsetX = 0, int offsetY = 0);
 
 // Called once when DeleteDC frees the raster DC `hdc` (before it goes), so
 // that whatever owns its surface can end its work and free the surface.

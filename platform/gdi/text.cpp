@@ -45,7 +45,6 @@ void FillBackground(DeviceContext& dc, const RECT& r, const RECT* clip) {
 
 void DrawRun(DeviceContext& dc, FontFace& face, int x, int baseline, const char* s, int n,
              const INT* dx, const RECT* clip) {
-  Surface& surface = dc.surface();
   const uint32_t color = DevicePixel(dc, dc.s.textColor);
   const bool mono = dc.mono();
   const int start = x;
@@ -57,7 +56,7 @@ void DrawRun(DeviceContext& dc, FontFace& face, int x, int baseline, const char*
       dc.AddDrawn(c);
       for (int y = c.top; y < c.bottom; ++y) {
         const uint8_t* cov = g.coverage.data() + size_t(y - box.top) * size_t(g.width);
-        uint32_t* row = surface.Row(y);
+        uint32_t* row = dc.Row(y);
         for (int px = c.left; px < c.right; ++px) {
           const unsigned a = cov[px - box.left];
           if (a == 0) continue;

@@ -66,7 +66,6 @@ void Transfer(DeviceContext& dst, Extent dest, const RowSource* src, Extent sour
   if (RopUsesPattern(op)) pattern = Paint(dst, dst.s.brush);
   if (pattern.empty() && RopUsesPattern(op)) pattern = Paint::Solid(0);  // a null brush is no pattern
   std::vector<uint32_t> srcRow, patRow;
-  Surface& surface = dst.surface();
   for (const RECT& c : dst.clip) {
     const int a = std::max(bound.left, c.left), b = std::min(bound.right, c.right);
     const int top = std::max(bound.top, c.top), bottom = std::min(bound.bottom, c.bottom);
@@ -76,7 +75,7 @@ void Transfer(DeviceContext& dst, Extent dest, const RowSource* src, Extent sour
     srcRow.resize(size_t(n));
     patRow.resize(size_t(n));
     for (int y = top; y < bottom; ++y) {
-      uint32_t* out = surface.Row(y) + a;
+      uint32_t* out = dst.Row(y) + a;
       const int sy = rows[size_t(y - y0)];
       if (direct) {
         src->Fetch(sy, cols[size_t(a - x0)], nullptr, n, out);
@@ -95,9 +94,19 @@ void Transfer(DeviceContext& dst, Extent dest, const RowSource* src, Extent sour
   }
 }
 
-SurfaceSource::SurfaceSource(DeviceContext& src, const DeviceContext& dst) : surface_(&src.surface()) {
-  if (surface_ == &dst.surface()) {
-    snapshot_ = *surface_;
+SurfaceSource::SurfaceSource(DeviceContext& src, const DeviceContext& dst, const RECT& needed)
+    : surface_(src.rows ? nullptr : &src.surface()), width_(src.Width()), height_(src.Height()) {
+  if (src.rows || (!dst.rows && surface_ == &dst.surface())) {
+    const int left = std::max(0, int(needed.left)), top = std::max(0, int(needed.top));
+    const int right = std::min(width_, int(needed.right)), bottom = std::min(height_, int(needed.bottom));
+    if (right > left && bottom > top) {
+      snapshot_ = Surface(right - left, bottom - top);
+      for (int y = top; y < bottom; ++y) {
+        const uint32_t* row = src.Row(y) + left;
+        std::copy(row, row + (right - left), snapshot_.Row(y - top));
+      }
+    }
+    at_ = {left, top};
     surface_ = &snapshot_;
   }
   if (src.mono() && !dst.mono()) {
@@ -111,7 +120,7 @@ SurfaceSource::SurfaceSource(DeviceContext& src, const DeviceContext& dst) : sur
 }
 
 void SurfaceSource::Fetch(int y, int x0, const int* xs, int n, uint32_t* out) const {
-  const uint32_t* row = surface_->Row(y);
+  const uint32_t* row = surface_->Row(y - at_.y) - at_.x;
   if (xs) {
     for (int i = 0; i < n; ++i) out[i] = row[xs[i]];
   } else {

@@ -35,17 +35,22 @@ void Transfer(DeviceContext& dst, Extent dest, const RowSource* src, Extent sour
 // monochrome/color conversions of block transfers: monochrome onto color gives
 // 0 bits the destination's text color and 1 bits its background color; color
 // onto monochrome gives 1 exactly where the source has its background color.
+// `needed` (surface coordinates) bounds what the transfer reads.
 class SurfaceSource : public RowSource {
  public:
-  SurfaceSource(DeviceContext& src, const DeviceContext& dst);
-  int width() const override { return surface_->width; }
-  int height() const override { return surface_->height; }
+  SurfaceSource(DeviceContext& src, const DeviceContext& dst, const RECT& needed);
+  int width() const override { return width_; }
+  int height() const override { return height_; }
   void Fetch(int y, int x0, const int* xs, int n, uint32_t* out) const override;
 
  private:
   enum class Conversion { None, MonoToColor, ColorToMono };
   const Surface* surface_;
-  Surface snapshot_;  // a copy when source and destination share a surface
+  // A copy of what is needed, when source and destination share their pixels
+  // or the source is held in pieces; it lies at `at_` in the source.
+  Surface snapshot_;
+  POINT at_{};
+  int width_ = 0, height_ = 0;
   Conversion conversion_ = Conversion::None;
   uint32_t zero_ = 0, one_ = 0, key_ = 0;
 };

@@ -143,6 +143,20 @@ INT_PTR CALLBACK PrintDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
   }
 }
 
+// The destinations the dialog lists, in the spooler's order, with the one
+// chosen among them even when it lies past what fits: it then takes the last
+// row, so that Enter still prints where the caller or the system meant.
+Choice Listed(std::vector<hb::print::Destination> all, int chosen) {
+  Choice c{std::move(all), chosen};
+  if (int(c.destinations.size()) <= kMaxListed) return c;
+  if (chosen >= kMaxListed) {
+    c.destinations[kMaxListed - 1] = c.destinations[size_t(chosen)];
+    c.chosen = kMaxListed - 1;
+  }
+  c.destinations.resize(kMaxListed);
+  return c;
+}
+
 std::vector<uint8_t> DialogFor(const Choice& c) {
   const int n = int(c.destinations.size());
   // In dialog units of two pixels: the caption bar painted above takes 15.
@@ -234,20 +248,21 @@ BOOL WINAPI PrintDlgA(LPPRINTDLGA lppd) {
   lastError = 0;
   if (!lppd || lppd->lStructSize != sizeof(PRINTDLGA)) return Fail(CDERR_STRUCTSIZE);
   hb::print::Spooler& spooler = hb::print::CurrentSpooler();
-  Choice c;
-  c.destinations = spooler.Destinations();
-  if (int(c.destinations.size()) > kMaxListed) c.destinations.resize(kMaxListed);
-  if (c.destinations.empty()) {
+  std::vector<hb::print::Destination> destinations = spooler.Destinations();
+  if (destinations.empty()) {
     // Said plainly, once; the answer is a cancel, not a failure.
     if (!(lppd->Flags & PD_RETURNDEFAULT))
       MessageBoxA(lppd->hwndOwner, "No printer is set up.", "Print", MB_OK | MB_ICONINFORMATION);
     return FALSE;
   }
+  // The one meant is looked for among all of them, before the list is cut.
   std::string wanted = NamedIn(lppd->hDevNames);
-  for (int i = 0; i < int(c.destinations.size()); ++i) {
-    const hb::print::Destination& d = c.destinations[size_t(i)];
-    if (wanted.empty() ? d.isDefault : d.name == wanted) c.chosen = i;
+  int meant = 0;
+  for (int i = 0; i < int(destinations.size()); ++i) {
+    const hb::print::Destination& d = destinations[size_t(i)];
+    if (wanted.empty() ? d.isDefault : d.name == wanted) meant = i;
   }
+  Choice c = Listed(std::move(destinations), meant);
 
   if (!(lppd->Flags & PD_RETURNDEFAULT)) {
     std::vector<uint8_t> bytes = DialogFor(c);

@@ -1,22 +1,25 @@
-// The printer DC and its job. A page is drawn into the raster; EndPage makes
-// it a PDF page of exactly the sheet's size with the raster at the printable
-// area's place; EndDoc sends the PDF to the job that StartDoc opened.
+// The printer DC and its job. A page is drawn into the sheet's raster;
+// EndPage makes it a PDF page of exactly the sheet's size with the raster at
+// the printable area's place; EndDoc sends the PDF to the job that StartDoc
+// opened.
 //
-// The raster is 32-bit XRGB, the one format every gdi operation draws on; it
-// is handed to cairo as an RGB24 image without a copy, and the document
-// reads it when it is finished, so a one-page job holds one raster. At 600
-// dpi a letter sheet's printable area costs about 120 MB for the job's length.
+// The raster is 32-bit XRGB, the one format every gdi operation draws on,
+// held in packed bands (SheetRaster) rather than whole: at 600 dpi a letter
+// sheet's printable area would be about 120 MB, and a PDF library's copy of
+// it as RGB another 90. EndPage reads it a row at a time into the page's
+// picture, deflated as it comes, so a job holds the packed sheet, about 8 MB
+// of plain bands and the compressed document.
 #include "print/printer_dc.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "gdi/raster_dc.h"
+#include "print/pdf_document.h"
+#include "print/sheet_raster.h"
 
 namespace hb::print {
 namespace {
@@ -24,46 +27,20 @@ namespace {
 int Pixels(int hundredthsMm, int dpi) { return int(std::floor(hundredthsMm * double(dpi) / 2540.0 + 1e-6)); }
 double Points(int hundredthsMm) { return hundredthsMm * 72.0 / 2540.0; }
 
-cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 struct Printer {
   std::string destination;
   MediaInfo media;
   PageGeometry geometry;
-  gdi::Surface raster;
+  std::unique_ptr<SheetRaster> raster;
   ABORTPROC abortProc = nullptr;
-  std::unique_ptr<SpoolJob> job;  // from StartDoc to EndDoc or AbortDoc
-  std::vector<uint8_t> pdf;       // what the document's pages have made so far
-  cairo_surface_t* document = nullptr;
-  // The last page's image: the raster itself, which the document reads when
-  // it is finished, so that the page costs no copy of it.
-  cairo_surface_t* image = nullptr;
-  int pages = 0;
+  std::unique_ptr<SpoolJob> job;            // from StartDoc to EndDoc or AbortDoc
+  std::unique_ptr<PdfDocument> document;  // the pages made so far
   bool inPage = false;
 
   ~Printer() { DropDocument(); }
 
-  // Before the raster changes: the document takes its own copy of the page.
-  void LetGoOfImage() {
-    if (!image) return;
-    cairo_surface_finish(image);
-    cairo_surface_destroy(image);
-    image = nullptr;
-  }
-
   void DropDocument() {
-    if (document) {
-      cairo_surface_destroy(document);
-      document = nullptr;
-    }
-    LetGoOfImage();
-    pdf.clear();
-    pdf.shrink_to_fit();
-    pages = 0;
+    document.reset();
     inPage = false;
     if (job) job->Cancel();
     job.reset();
@@ -84,39 +61,13 @@ Printer* Find(HDC hdc) {
   return it == Printers().end() ? nullptr : it->second.get();
 }
 
+// The raster becomes a page showing it at the printable area's place, a
+// printer pixel a pixel.
 bool MakePage(Printer& p) {
-  if (!p.document) {
-    p.document = cairo_pdf_surface_create_for_stream(Append, &p.pdf, Points(p.media.width),
-                                                     Points(p.media.length));
-    if (cairo_surface_status(p.document) != CAIRO_STATUS_SUCCESS) return false;
-  }
-  gdi::Surface& r = p.raster;
-  p.LetGoOfImage();
-  cairo_surface_t* image = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(r.pixels.data()), CAIRO_FORMAT_RGB24, r.width, r.height,
-      r.width * 4);
-  cairo_t* cr = cairo_create(p.document);
-  cairo_translate(cr, Points(p.media.left), Points(p.media.top));
-  cairo_scale(cr, 72.0 / p.media.dpiX, 72.0 / p.media.dpiY);
-  cairo_set_source_surface(cr, image, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_rectangle(cr, 0, 0, r.width, r.height);
-  cairo_fill(cr);
-  cairo_show_page(cr);
-  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  p.image = image;
-  return ok && cairo_surface_status(p.document) == CAIRO_STATUS_SUCCESS;
-}
-
-bool FinishDocument(Printer& p) {
-  if (!p.document) return false;
-  cairo_surface_finish(p.document);
-  bool ok = cairo_surface_status(p.document) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(p.document);
-  p.document = nullptr;
-  p.LetGoOfImage();
-  return ok;
+  if (!p.document) p.document = std::make_unique<PdfDocument>(Points(p.media.width), Points(p.media.length));
+  SheetRaster& r = *p.raster;
+  return p.document->AddPage(r.Width(), r.Height(), Points(p.media.left), Points(p.media.top),
+                             72.0 / p.media.dpiX, 72.0 / p.media.dpiY, [&r](int y) { return r.ReadRow(y); });
 }
 
 }  // namespace
@@ -149,12 +100,8 @@ HDC CreatePrinterDC(const std::string& destination) {
   p->destination = destination;
   p->media = media;
   p->geometry = g;
-  try {
-    p->raster = gdi::Surface(g.width, g.height, 0xFFFFFF);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  HDC hdc = gdi::CreateRasterDC(&p->raster, media.dpiX, media.dpiY, g.physicalWidth, g.physicalHeight,
+  p->raster = std::make_unique<SheetRaster>(g.width, g.height, 0xFFFFFFu);
+  HDC hdc = gdi::CreateRasterDC(p->raster.get(), media.dpiX, media.dpiY, g.physicalWidth, g.physicalHeight,
                                 g.offsetX, g.offsetY);
   if (!hdc) return nullptr;
   {
@@ -207,8 +154,7 @@ int WINAPI StartDocA(HDC hdc, const DOCINFOA* lpdi) {
 int WINAPI StartPage(HDC hdc) {
   Printer* p = Find(hdc);
   if (!p || !p->job || p->inPage) return SP_ERROR;
-  p->LetGoOfImage();
-  std::fill(p->raster.pixels.begin(), p->raster.pixels.end(), 0xFFFFFFu);
+  p->raster->Clear();
   p->inPage = true;
   return 1;
 }
@@ -218,7 +164,6 @@ int WINAPI EndPage(HDC hdc) {
   if (!p || !p->job || !p->inPage) return SP_ERROR;
   p->inPage = false;
   if (!MakePage(*p) || !p->job->AddPage()) return SP_ERROR;
-  ++p->pages;
   return 1;
 }
 
@@ -226,11 +171,12 @@ int WINAPI EndDoc(HDC hdc) {
   Printer* p = Find(hdc);
   if (!p || !p->job) return SP_ERROR;
   // A page left open is not printed: only what EndPage made counts.
-  if (p->pages == 0 || !FinishDocument(*p)) {
+  std::vector<uint8_t> pdf;
+  if (p->document) pdf = p->document->Finish();
+  if (pdf.empty()) {
     p->DropDocument();
     return SP_ERROR;
   }
-  std::vector<uint8_t> pdf = std::move(p->pdf);
   std::unique_ptr<SpoolJob> job = std::move(p->job);
   p->DropDocument();
   ABORTPROC abortProc = p->abortProc;

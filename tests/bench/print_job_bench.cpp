@@ -5,11 +5,21 @@
 // resident memory while it runs, beside what the process held before. And the
 // drawing alone, the program's own share of that time.
 //
+// BM_PrintJobPeak runs one job in a child of its own per method and
+// resolution, forked from the page screen's state, and reports the child's
+// peak resident size above what it started with (above_MB) and the job's time
+// from OK to the spool; it runs first, while the parent holds nothing of an
+// earlier job that a child could reuse unseen. A child counts the code and
+// data the job is first to touch in it as well, so the figure errs high.
+//
 // Run: build/tests/bench/bench_print_job
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <windows.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -41,20 +51,76 @@ long StatusKb(const char* field) {
 // The peak resident size starts again from what is resident now.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void BM_PrintJob(benchmark::State& state) {
-  PrintOption = int32_t(state.range(0));
-  const int dpi = int(state.range(1));
+// One job from OK to the spool, as the print dialog's Print starts it.
+int PrintOnce() {
+  HDC hdc = hb::print::CreatePrinterDC("Recorder");
+  const int failed = SendPrintJob(hdc, GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES));
+  DeleteDC(hdc);
+  return failed;
+}
+
+void UseLetterAt(int dpi) {
   hb::print::MediaInfo letter{21590, 27940, 635, 635, 635, 635, dpi, dpi};
   recorder->SetDestinations({{"Recorder", true, letter}});
   recorder->Clear();
+}
+
+void BM_PrintJobPeak(benchmark::State& state) {
+  PrintOption = int32_t(state.range(0));
+  UseLetterAt(int(state.range(1)));
+  struct Figures {
+    long startKb, peakKb;
+    double ms;
+    int failed;
+  } f{};
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      Figures mine{StatusKb("VmRSS"), 0, 0, 0};
+      const auto start = std::chrono::steady_clock::now();
+      mine.failed = PrintOnce();
+      mine.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      mine.peakKb = StatusKb("VmHWM");
+      const bool written = write(fds[1], &mine, sizeof mine) == ssize_t(sizeof mine);
+      _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    const bool read = child > 0 && ::read(fds[0], &f, sizeof f) == ssize_t(sizeof f);
+    close(fds[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (!read || f.failed) {
+      state.SkipWithError("the job failed");
+      break;
+    }
+    state.SetIterationTime(f.ms / 1000.0);
+  }
+  state.counters["above_MB"] = double(f.peakKb - f.startKb) / 1024.0;
+  state.counters["peak_MB"] = double(f.peakKb) / 1024.0;
+}
+
+BENCHMARK(BM_PrintJobPeak)
+    ->ArgNames({"method", "dpi"})
+    ->ArgsProduct({{0, 1, 2}, {300, 600}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+void BM_PrintJob(benchmark::State& state) {
+  PrintOption = int32_t(state.range(0));
+  UseLetterAt(int(state.range(1)));
   const long before = StatusKb("VmRSS");
   ResetPeak();
   int failed = 0;
   size_t pdfBytes = 0;
   for (auto _ : state) {
-    HDC hdc = hb::print::CreatePrinterDC("Recorder");
-    failed += SendPrintJob(hdc, GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES));
-    DeleteDC(hdc);
+    failed += PrintOnce();
     state.PauseTiming();
     pdfBytes = recorder->Jobs().back().pdf.size();
     recorder->Clear();

@@ -3,15 +3,20 @@
 // black, uncolored areas white, colors as the palette has them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "support/app/app_support.h"
 #include "base/state.h"
+#include "hb_headless.h"
 #include "hb_testing.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
 #include "page/palette.h"
+#include "platform/print/pdf_pages.h"
 #include "print/print.h"
 
 namespace {
@@ -58,7 +63,7 @@ class PrintRender : public ::testing::Test {
   static constexpr int32_t kSheetWidth = 1600, kSheetHeight = 2000;
 
   void SetUp() override {
-    apptest::InstallHeadless();
+    ui_ = &apptest::InstallHeadless();
     ASSERT_EQ(AllocPageBuffers(), 1);
     InitPalette();
     BITMAPINFOHEADER& h = bmiPage.bmiHeader;
@@ -95,6 +100,7 @@ class PrintRender : public ::testing::Test {
   }
 
   Surface sheet_{kSheetWidth, kSheetHeight, kUntouched};
+  hb::backend::HeadlessBackend* ui_ = nullptr;
 };
 
 TEST(PrintRenderWithoutPage, DrawsNothing) {
@@ -193,6 +199,73 @@ TEST_F(PrintRender, BlocksCoverThePictureWithoutSeams) {
         if (sheet.At(x, y) != want && ++wrong <= 5)
           ADD_FAILURE() << x << "," << y << ": " << std::hex << sheet.At(x, y) << " instead of " << want;
       }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The printer DC holds its raster in packed bands and reads it into the PDF
+// a row at a time: the sheet a printer receives is, pixel for pixel, the one
+// that drawing the method on a whole raster of the printable area gives,
+// placed at the printable area's offset on a sheet of the paper's size.
+TEST_F(PrintRender, ThePrintedSheetIsTheWholeRasterPixelForPixel) {
+  // US letter at 300 dpi, a quarter inch all round: 2400 x 3150 pixels at
+  // (75, 75) of a 2550 x 3300 sheet, more rows than the plain bands hold.
+  constexpr int kDpi = 300, kOffset = 75, kXPage = 2400, kYPage = 3150;
+  hb::print::RecordingSpooler& recorder = ui_->Prints();
+  recorder.SetDestinations({{"Letter", true, {21590, 27940, 635, 635, 635, 635, kDpi, kDpi}}});
+  // Colored noise in the sky's corner, so that rows of many short runs print too.
+  uint32_t seed = 7;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) PagePixel(x, y) = BYTE((seed = seed * 1664525u + 1013904223u) >> 24);
+  for (int32_t option : {0, 1, 2}) {
+    SCOPED_TRACE(option);
+    PrintOption = option;
+    Surface whole(kXPage, kYPage, kWhite);
+    HDC raster = hb::gdi::CreateRasterDC(&whole, kDpi, kDpi);
+    ASSERT_EQ(option == 0 ? RenderDefault(raster, kXPage, kYPage) : RenderAlternate(raster, kXPage, kYPage), 1);
+    DeleteDC(raster);
+
+    recorder.Clear();
+    HDC printer = hb::print::CreatePrinterDC("Letter");
+    ASSERT_NE(printer, nullptr);
+    ASSERT_EQ(SendPrintJob(printer, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)), 0);
+    DeleteDC(printer);
+    ASSERT_EQ(recorder.Jobs().size(), 1u);
+    const std::vector<uint8_t> pdf = recorder.Jobs()[0].pdf;
+    const std::filesystem::path file = std::filesystem::absolute("sheet" + std::to_string(option) + ".pdf");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+    ASSERT_EQ(print_test::PageCount(file), 1);
+    // The picture the PDF holds is the whole raster, pixel for pixel.
+    const print_test::Page image = print_test::FirstImage(file);
+    ASSERT_EQ(image.width, kXPage);
+    ASSERT_EQ(image.height, kYPage);
+    if (image.pixels != whole.pixels) {
+      int wrong = 0;
+      for (int y = 0; y < kYPage && wrong < 5; ++y)
+        for (int x = 0; x < kXPage && wrong < 5; ++x)
+          if (image.At(x, y) != whole.At(x, y) && ++wrong)
+            ADD_FAILURE() << x << "," << y << ": " << std::hex << image.At(x, y) << " instead of " << whole.At(x, y);
+    }
+    // And it shows unscaled on a sheet of the paper's size at the printable
+    // area's offset. A reader may smooth where colors meet, so the sheet is
+    // checked where the raster has one color all round a pixel: a picture
+    // scaled or misplaced by more than that fails there.
+    Surface expected(2550, 3300, kWhite);
+    for (int v = 0; v < kYPage; ++v) std::copy(whole.Row(v), whole.Row(v) + kXPage, expected.Row(v + kOffset) + kOffset);
+    const print_test::Page page = print_test::RenderFirstPage(file, kDpi);
+    ASSERT_EQ(page.width, expected.width);
+    ASSERT_EQ(page.height, expected.height);
+    int wrong = 0;
+    for (int y = 1; y + 1 < expected.height; ++y) {
+      const uint32_t *above = expected.Row(y - 1), *row = expected.Row(y), *below = expected.Row(y + 1);
+      for (int x = 1; x + 1 < expected.width; ++x) {
+        const uint32_t want = row[x];
+        const bool plain = row[x - 1] == want && row[x + 1] == want && std::all_of(above + x - 1, above + x + 2, [&](uint32_t p) { return p == want; }) &&
+                           std::all_of(below + x - 1, below + x + 2, [&](uint32_t p) { return p == want; });
+        if (plain && page.At(x, y) != want && ++wrong <= 5)
+          ADD_FAILURE() << "sheet " << x << "," << y << ": " << std::hex << page.At(x, y) << " instead of " << want;
+      }
+    }
     EXPECT_EQ(wrong, 0);
   }
 }

@@ -8,6 +8,7 @@
 #                             inch, 300 unless told) and makes it the default;
 #                             prints the CUPS_SERVER value to use (the socket,
 #                             DIR/cups.sock) and writes DIR/env for sourcing
+#   cupsd.sh add DIR NAME     adds another queue like it, named NAME
 #   cupsd.sh wait DIR [S]     waits (up to 20 s unless told) until no job of
 #                             the queue is pending, held or processing
 #   cupsd.sh jobs DIR         lists the jobs not completed, one per line
@@ -21,7 +22,7 @@ set -euo pipefail
 
 cmd="${1:-}"
 dir="${2:-}"
-[[ -n "$cmd" && -n "$dir" ]] || { echo "usage: $0 start|wait|jobs|stop DIR" >&2; exit 2; }
+[[ -n "$cmd" && -n "$dir" ]] || { echo "usage: $0 start|add|wait|jobs|stop DIR" >&2; exit 2; }
 queue=Hueberry_Test
 sock="$dir/cups.sock"
 
@@ -148,6 +149,12 @@ EOF
   printf 'CUPS_SERVER=%q\nexport CUPS_SERVER\n' "$sock" >"$dir/env"
   echo "$sock"
   ;;
+add)
+  name="${3:-}"
+  [[ "$name" =~ ^[A-Za-z0-9_]+$ ]] || { echo "cupsd.sh: a queue name is letters, digits and _" >&2; exit 2; }
+  lpadmin -h "$sock" -p "$name" -E -v file:/dev/null -P "$dir/keeper.ppd" 2>>"$dir/log/lpadmin.err" || {
+    cat "$dir/log/lpadmin.err" >&2; exit 1; }
+  ;;
 wait)
   end=$(( $(date +%s) + ${3:-20} ))
   while [[ -n "$(lpstat_ -o "$queue" 2>/dev/null)" ]]; do
@@ -172,7 +179,7 @@ stop)
   rm -f "$dir/cupsd.child"
   ;;
 *)
-  echo "usage: $0 start|wait|jobs|stop DIR" >&2
+  echo "usage: $0 start|add|wait|jobs|stop DIR" >&2
   exit 2
   ;;
 esac

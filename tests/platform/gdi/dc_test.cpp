@@ -1,5 +1,7 @@
 // Device contexts, bitmaps and the object rules the program depends on.
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "gdi/raster_dc.h"
 #include "gdi/surface_dc.h"
@@ -112,6 +114,96 @@ TEST(DeviceContext, ScreenAndPrinterCapabilities) {
   DeleteDC(printerMem);
   DeleteDC(printer);
   DeleteDC(mem);
+}
+
+// Rows held in pieces, as strictly as the store allows: one row at a time in
+// a buffer of its own, written back when another is asked for, so that
+// drawing that kept an earlier row's pointer would be lost.
+class OneRowAtATime final : public RowStore {
+ public:
+  OneRowAtATime(int w, int h, uint32_t fill) : whole(w, h, fill), row_(size_t(w)) {}
+  int Width() const override { return whole.width; }
+  int Height() const override { return whole.height; }
+  uint32_t* Row(int y) override {
+    Flush();
+    current_ = y;
+    std::copy(whole.Row(y), whole.Row(y) + whole.width, row_.begin());
+    std::fill(whole.Row(y), whole.Row(y) + whole.width, 0xDEAD00u);  // only the buffer holds it now
+    return row_.data();
+  }
+  void Flush() {
+    if (current_ >= 0) std::copy(row_.begin(), row_.end(), whole.Row(current_));
+    current_ = -1;
+  }
+  Surface whole;
+
+ private:
+  std::vector<uint32_t> row_;
+  int current_ = -1;
+};
+
+TEST(DeviceContext, ARasterDcOverRowsInPiecesDrawsAsOneOverAWholeSurface) {
+  constexpr int w = 64, h = 48;
+  // A 2 x 2 DIB, and a memory bitmap, as sources.
+  struct {
+    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    uint32_t bits[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x808080};
+  } dib;
+  Canvas source(6, 5, RGB(0, 128, 255));
+  RECT spot{1, 1, 4, 3};
+  HBRUSH spotBrush = CreateSolidBrush(RGB(255, 255, 0));
+  FillRect(source.dc, &spot, spotBrush);
+  DeleteObject(spotBrush);
+  const std::function<void(HDC)> draw = [&](HDC dc) {
+    PatBlt(dc, 2, 2, 30, 20, BLACKNESS);
+    RECT r{10, 5, 50, 40};
+    HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+    FillRect(dc, &r, green);
+    DeleteObject(green);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+    SetDCPenColor(dc, RGB(200, 0, 200));
+    Ellipse(dc, 20, 10, 60, 44);
+    MoveToEx(dc, 0, 47, nullptr);
+    LineTo(dc, 63, 0);
+    SelectObject(dc, oldPen);
+    const POINT triangle[3] = {{5, 40}, {30, 25}, {40, 47}};
+    Polygon(dc, triangle, 3);
+    SetTextColor(dc, RGB(0, 0, 160));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 4, 4, "Hb", 2);
+    StretchDIBits(dc, 40, 2, 20, 12, 0, 0, 2, 2, dib.bits, reinterpret_cast<const BITMAPINFO*>(&dib),
+                  DIB_RGB_COLORS, SRCCOPY);
+    StretchBlt(dc, 44, 30, 18, 15, source.dc, 0, 0, 6, 5, SRCCOPY);
+    BitBlt(dc, 8, 30, 6, 5, source.dc, 0, 0, SRCINVERT);
+    // Onto itself, overlapping: the source is read as it was before.
+    BitBlt(dc, 6, 8, 40, 30, dc, 2, 2, SRCCOPY);
+    for (int i = 0; i < 20; ++i) SetPixel(dc, i * 3, 46 - i, RGB(i * 12, 0, 255 - i * 12));
+  };
+  Surface whole(w, h, 0xFFFFFF);
+  OneRowAtATime pieces(w, h, 0xFFFFFF);
+  HDC a = CreateRasterDC(&whole, 300, 300), b = CreateRasterDC(&pieces, 300, 300);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(GetDeviceCaps(b, HORZRES), w);
+  EXPECT_EQ(GetDeviceCaps(b, VERTRES), h);
+  draw(a);
+  draw(b);
+  // Read back by pixel and as a block transfer's source.
+  Canvas copyA(w, h), copyB(w, h);
+  BitBlt(copyA.dc, 0, 0, w, h, a, 0, 0, SRCCOPY);
+  BitBlt(copyB.dc, 0, 0, w, h, b, 0, 0, SRCCOPY);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF want = GetPixel(a, x, y);
+      if ((GetPixel(b, x, y) != want || copyB.At(x, y) != copyA.At(x, y)) && ++wrong <= 5)
+        ADD_FAILURE() << x << "," << y << ": " << std::hex << GetPixel(b, x, y) << " / " << copyB.At(x, y)
+                      << " instead of " << want;
+    }
+  EXPECT_EQ(wrong, 0);
+  DeleteDC(a);
+  DeleteDC(b);
+  pieces.Flush();
+  EXPECT_EQ(pieces.whole.pixels, whole.pixels);
 }
 
 TEST(DeviceContext, WindowSurfaceDcDrawsOnlyInsideItsClip) {

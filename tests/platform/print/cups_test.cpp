@@ -152,6 +152,37 @@ TEST_F(CupsPrint, APageArrivesAsOnePdfPageOfTheMediaWithTheRasterAtItsOffset) {
   for (const Spot& s : spots) EXPECT_EQ(page.At(s.x, s.y), s.rgb) << s.x << "," << s.y;
 }
 
+TEST_F(CupsPrint, WithTwentyQueuesTheDefaultPastTheTwelfthIsTheOneEnterPrintsTo) {
+  // Nineteen more queues after the first, by name; the seventeenth the default.
+  for (int i = 1; i <= 19; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "P%02d", i);
+    ASSERT_EQ(print_test::Run({kScript, "add", dir, name}), 0);
+  }
+  ASSERT_EQ(print_test::Run({"lpadmin", "-h", dir + "/cups.sock", "-d", "P16"}), 0);
+  std::vector<hb::print::Destination> dests = spooler->Destinations();
+  ASSERT_EQ(dests.size(), 20u);
+  ASSERT_EQ(dests[16].name, "P16");
+  ASSERT_TRUE(dests[16].isDefault);
+
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = parent;
+  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
+  pd.nCopies = 1;
+  ui->Type(VK_RETURN);  // Print, as soon as the dialog is up
+  ASSERT_TRUE(PrintDlgA(&pd));
+  auto* names = static_cast<const char*>(GlobalLock(pd.hDevNames));
+  EXPECT_STREQ(names + reinterpret_cast<const DEVNAMES*>(names)->wDeviceOffset, "P16");
+  GlobalUnlock(pd.hDevNames);
+  std::string destination;
+  EXPECT_TRUE(hb::print::PrinterDCMedia(pd.hDC, nullptr, &destination));
+  EXPECT_EQ(destination, "P16");
+  DeleteDC(pd.hDC);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
 int abortCalls = 0;
 BOOL CALLBACK StopAtSecond(HDC, int) { return ++abortCalls < 2; }
 

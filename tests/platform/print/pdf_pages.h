@@ -1,5 +1,6 @@
-// Reads back a PDF as a printer would see it: its pages rendered by pdftoppm
-// (run directly, never through a shell) into pixels a test can check.
+// Reads back a PDF as a printer would see it: its pages rendered by pdftoppm,
+// or its picture taken out as stored by pdfimages (both run directly, never
+// through a shell), into pixels a test can check.
 #pragma once
 
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,9 +38,16 @@ inline int Run(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// In one read: the sheets are tens of megabytes, too many for a byte at a time.
 inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return {};
+  std::vector<uint8_t> bytes(size);
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+  bytes.resize(size_t(in.gcount()));
+  return bytes;
 }
 
 // The number of pages in the PDF by pdfinfo; -1 when it cannot be read.
@@ -68,14 +75,9 @@ inline int PageCount(const std::filesystem::path& pdf) {
   return -1;
 }
 
-// The first page at `dpi`, or an empty page when it cannot be rendered.
-inline Page RenderFirstPage(const std::filesystem::path& pdf, int dpi) {
-  std::filesystem::path prefix = pdf;
-  prefix += ".page";
-  if (Run({"pdftoppm", "-aa", "no", "-aaVector", "no", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile", pdf.string(),
-           prefix.string()}) != 0)
-    return {};
-  std::vector<uint8_t> ppm = ReadFile(prefix.string() + ".ppm");
+// A binary PPM (P6) file's pixels; an empty page when it is not one.
+inline Page ReadPpm(const std::filesystem::path& path) {
+  std::vector<uint8_t> ppm = ReadFile(path);
   // P6, width, height, maxval, one whitespace, then RGB bytes.
   Page page;
   size_t at = 0;
@@ -100,6 +102,25 @@ inline Page RenderFirstPage(const std::filesystem::path& pdf, int dpi) {
   for (size_t i = 0; i < page.pixels.size(); ++i, at += 3)
     page.pixels[i] = uint32_t(ppm[at]) << 16 | uint32_t(ppm[at + 1]) << 8 | ppm[at + 2];
   return page;
+}
+
+// The first page at `dpi`, or an empty page when it cannot be rendered.
+inline Page RenderFirstPage(const std::filesystem::path& pdf, int dpi) {
+  std::filesystem::path prefix = pdf;
+  prefix += ".page";
+  if (Run({"pdftoppm", "-aa", "no", "-aaVector", "no", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile", pdf.string(),
+           prefix.string()}) != 0)
+    return {};
+  return ReadPpm(prefix.string() + ".ppm");
+}
+
+// The first picture of the first page as it is stored in the PDF, pixel for
+// pixel (by pdfimages), or an empty page when there is no color picture.
+inline Page FirstImage(const std::filesystem::path& pdf) {
+  std::filesystem::path prefix = pdf;
+  prefix += ".image";
+  if (Run({"pdfimages", "-f", "1", "-l", "1", pdf.string(), prefix.string()}) != 0) return {};
+  return ReadPpm(prefix.string() + "-000.ppm");
 }
 
 }  // namespace print_test

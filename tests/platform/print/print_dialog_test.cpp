@@ -3,6 +3,7 @@
 // and what it says when no printer is set up.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -116,6 +117,68 @@ TEST_F(PrintDialog, ListsTheDestinationsWithTheDefaultChosenAndEnterPrintsThere)
   EXPECT_EQ(GlobalFree(pd.hDevMode), nullptr);
   EXPECT_EQ(GlobalFree(pd.hDevNames), nullptr);
   EXPECT_TRUE(DeleteDC(pd.hDC));
+}
+
+// A device names block naming `device`, as a caller that remembers its printer gives one.
+HGLOBAL DevNamesFor(const std::string& device) {
+  const size_t at = sizeof(DEVNAMES);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, at + device.size() + 3);
+  auto* p = static_cast<char*>(GlobalLock(block));
+  auto* names = reinterpret_cast<DEVNAMES*>(p);
+  names->wDriverOffset = WORD(at + device.size() + 1);
+  names->wDeviceOffset = WORD(at);
+  names->wOutputOffset = WORD(at + device.size() + 2);
+  std::memcpy(p + at, device.c_str(), device.size() + 1);
+  GlobalUnlock(block);
+  return block;
+}
+
+TEST_F(PrintDialog, TheDefaultPastWhatFitsIsStillListedAndChosen) {
+  // Twenty printers, the seventeenth the default: more than the dialog lists.
+  std::vector<RecordingSpooler::RecordedDestination> many;
+  for (int i = 1; i <= 20; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "P%02d", i);
+    many.push_back({name, i == 17, {21590, 27940, 635, 635, 635, 635, 100 + i, 100 + i}});
+  }
+  ui->Prints().SetDestinations(many);
+  struct Case {
+    const char* what;
+    DWORD flags;
+    const char* named;  // the caller's device names, if any
+    const char* expected;
+  } cases[] = {
+      {"the dialog, Enter", 0, nullptr, "P17"},
+      {"the default without a dialog", PD_RETURNDEFAULT, nullptr, "P17"},
+      {"a printer the caller names", 0, "P19", "P19"},
+  };
+  for (const Case& c : cases) {
+    Seen seen;
+    PRINTDLGA pd = Record(parent);
+    pd.Flags |= c.flags;
+    if (c.named) pd.hDevNames = DevNamesFor(c.named);
+    ASSERT_TRUE(Run(&pd, Reading(&seen, [this](HWND) { ui->Type(VK_RETURN); }))) << c.what;
+    if (!(c.flags & PD_RETURNDEFAULT)) {
+      EXPECT_LE(seen.names.size(), 12u) << c.what;
+      size_t checked = 0, at = seen.names.size();
+      for (size_t i = 0; i < seen.names.size(); ++i) {
+        if (seen.checked[i]) ++checked;
+        if (seen.names[i] == c.expected) at = i;
+      }
+      EXPECT_LT(at, seen.names.size()) << c.what << ": not listed";
+      if (at < seen.names.size()) {
+        EXPECT_TRUE(seen.checked[at]) << c.what;
+      }
+      EXPECT_EQ(checked, 1u) << c.what;
+    }
+    EXPECT_EQ(DeviceOf(pd.hDevNames), c.expected) << c.what;
+    std::string destination;
+    ASSERT_TRUE(hb::print::PrinterDCMedia(pd.hDC, nullptr, &destination)) << c.what;
+    EXPECT_EQ(destination, c.expected) << c.what;
+    DeleteDC(pd.hDC);
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+  }
 }
 
 TEST_F(PrintDialog, AnotherDestinationClickedIsTheOnePrintedTo) {

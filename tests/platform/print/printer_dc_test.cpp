@@ -225,6 +225,26 @@ TEST_F(PrinterDC, AJobSendsOnePdfPageOfTheMediaSizeWithTheRasterAtItsOffset) {
   for (const Spot& s : spots) EXPECT_EQ(page.At(s.x, s.y), s.rgb) << s.x << "," << s.y;
 }
 
+TEST_F(PrinterDC, EachPageStartsBlankAndTheDocumentHasThemAll) {
+  HDC dc = hb::print::CreatePrinterDC("Small");
+  DOCINFOA di = Doc();
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  for (DWORD rop : {BLACKNESS, DWORD(0)}) {  // black, then nothing drawn
+    ASSERT_GT(StartPage(dc), 0);
+    if (rop) PatBlt(dc, 0, 0, 40, 30, rop);
+    EXPECT_EQ(GetPixel(dc, 20, 15), rop ? kBlack : kWhite);
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const RecordingSpooler::Job job = Recorder().Jobs().at(0);
+  EXPECT_EQ(job.pages, 2);
+  std::filesystem::path pdf = std::filesystem::absolute("pages.pdf");
+  std::ofstream(pdf, std::ios::binary).write(reinterpret_cast<const char*>(job.pdf.data()), std::streamsize(job.pdf.size()));
+  EXPECT_EQ(print_test::PageCount(pdf), 2);
+  EXPECT_EQ(print_test::RenderFirstPage(pdf, 100).At(25, 20), 0x000000u);
+}
+
 // Noise does not compress, so its page takes several chunks.
 void DrawNoise(HDC dc, int w, int h) {
   uint32_t seed = 12345;
