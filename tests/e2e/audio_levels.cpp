@@ -4,9 +4,9 @@
 //
 //   audio_levels FILE FROM_MS TO_MS [--sounding]
 //
-// prints, over that stretch, `RMS PEAK STEP FRAMES`: the
+// prints, over that stretch, `RMS PEAK STEP FROM_MS TO_MS`: the
 // RMS and the peak level in dB of full scale, the largest jump from one
-// sample to the next on either channel in the same measure, and the frames
+// sample to the next on either channel in the same measure, and the stretch
 // measured. With --sounding the stretch is narrowed to where something
 // sounds (from the first to the last sample over -60 dBFS), so that a short
 // sound is measured over itself and not over the silence around it.
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     }
   }
   const size_t n = to - from;
-  std::printf("%.1f %.1f %.1f %zu\n", n ? Db(std::sqrt(sum / double(2 * n))) : -200.0, Db(peak), Db(step), n);
+  std::printf("%.1f %.1f %.1f %.0f %.0f\n", n ? Db(std::sqrt(sum / double(2 * n))) : -200.0, Db(peak), Db(step),
+              double(from) / 44.1, double(to) / 44.1);
   return 0;
 }

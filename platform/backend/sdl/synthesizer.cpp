@@ -20,12 +20,16 @@ constexpr double kNoteFadeInSeconds = 0.002;
 }  // namespace
 
 // Gain: FluidSynth's default of 0.2 leaves General MIDI music far under full
-// scale and quiet beside the sound effects. 0.4 doubles it (+6 dB). On the
-// small default SoundFont a band arrangement (five parts in triads at velocity
-// 80, channel volume 100, with drums, every part starting on the same beat)
-// then peaks at about -3 dBFS, so it does not clip; a sixteen-channel chord
-// test file peaks near -13 dBFS. At 0.5 that band reaches -1.2 dBFS and at
-// 0.6 it clips. The test of the synthesizer plays that arrangement.
+// scale and quiet beside the sound effects, whose fill start sounds stand at
+// -13 dBFS RMS. At 0.4 the delivered song on the small default SoundFont
+// measured -39.6 dBFS RMS on the page screen (peak -21.6), 27 dB under them:
+// hardly heard. 2.5 raises it 16 dB, to about -24 dBFS RMS with peaks near
+// -6 dBFS: background music some 11 dB under the effects, and a fill sound
+// over its loudest bar still under full scale. A denser arrangement (five
+// parts in triads at velocity 80, channel volume 100, with drums, every part
+// on the same beat: -3 dBFS at 0.4) would go over full scale; the audio
+// output's limiter takes it down (sound_mixer.h), and the synthesizer's test
+// plays that arrangement through it. tests/e2e/mix_test.sh measures the mix.
 
 std::string Synthesizer::FindSoundFont() {
   static const char* const kFonts[] = {
@@ -210,13 +214,13 @@ void Synthesizer::RenderBlock(float* out, int frames, const Clock::time_point* n
   // Where the device's clock stands: the frame it asks for now is the one
   // after the last it was given. Between two requests the frames run on at
   // the rate; the estimate follows the requests smoothly, so that a late or
-  // early one moves it by an eighth of its error, and starts afresh after a
+  // early one moves it by a sixteenth of its error, and starts afresh after a
   // gap of more than a block.
   const int64_t first = synthFrames_, end = first + frames;
   if (now) {
     const double predicted = base_ + std::chrono::duration<double>(*now - baseTime_).count() * rate;
     const double error = double(first) - predicted;
-    base_ = clocked_ && std::abs(error) <= frames ? predicted + error / 8 : double(first);
+    base_ = clocked_ && std::abs(error) <= frames ? predicted + error / 16 : double(first);
     baseTime_ = *now;
     clocked_ = true;
   }

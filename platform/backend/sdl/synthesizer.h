@@ -34,7 +34,7 @@ class Synthesizer {
   // The music as loud as a child's program wants it beside its sound effects,
   // the output's limiter catching what a dense arrangement adds: see the
   // measurement in synthesizer.cpp.
-  static constexpr double kGain = 2.0;
+  static constexpr double kGain = 2.5;
   // How long the output takes to fade out on a reset.
   static constexpr double kResetFadeSeconds = 0.005;
 
