@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend/sdl/synthesizer.h"
+#include "tests/support/note_onsets.h"
 #include "win_mm.h"
 
 namespace {
@@ -159,13 +160,7 @@ void BM_SynthesizerNotePlacement(benchmark::State& state) {
       synth.Send(0xB0 | 120 << 8);
     }
     device.join();
-    std::vector<double> onsets;
-    int quiet = 0;
-    for (size_t f = 0; f < out.size() / 2; ++f) {
-      const bool loud = std::abs(out[2 * f]) > 0.05f || std::abs(out[2 * f + 1]) > 0.05f;
-      if (loud && quiet >= kRate / 200) onsets.push_back(double(f) * 1000 / kRate);
-      quiet = loud ? 0 : quiet + 1;
-    }
+    const std::vector<double> onsets = hb::testing::NoteOnsetsMs(out);
     if (onsets.size() != sentAt.size()) {
       state.SkipWithError("the onsets were not all found");
       return;

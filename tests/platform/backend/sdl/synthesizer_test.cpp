@@ -12,6 +12,7 @@
 
 #include "backend/sdl/sound_mixer.h"
 #include "backend/sdl/synthesizer.h"
+#include "support/note_onsets.h"
 
 namespace {
 
@@ -217,15 +218,7 @@ TEST_F(SynthesizerTest, EachNoteSoundsAtItsSendingTime) {
       const double nextAsked = (k + 1) * kBlock * 1000.0 / kRate;
       for (; next < song.size() && song[next].ms < nextAsked; ++next) s->Send(song[next].message, at(song[next].ms));
     }
-    // Onsets: the first frame over -26 dBFS after at least 5 ms under it
-    // (what the reverb keeps of a note cut short is well under that).
-    std::vector<double> onsets;
-    int quiet = 0;
-    for (size_t f = 0; f < out.size() / 2; ++f) {
-      const bool loud = std::abs(out[2 * f]) > 0.05f || std::abs(out[2 * f + 1]) > 0.05f;
-      if (loud && quiet >= kRate / 200) onsets.push_back(double(f) * 1000 / kRate);
-      quiet = loud ? 0 : quiet + 1;
-    }
+    const std::vector<double> onsets = hb::testing::NoteOnsetsMs(out);
     ASSERT_EQ(onsets.size(), notes.size());
     std::vector<double> delays;
     for (size_t i = 0; i < notes.size(); ++i) delays.push_back(onsets[i] - notes[i]);
