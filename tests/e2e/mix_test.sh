@@ -65,7 +65,7 @@ stop
 echo "fill start sound: RMS $fill_rms dBFS, peak $fill_peak dBFS"
 if (( end - onset > 700 )); then
   echo "fill loop: largest step $loop_step dBFS while it plays, $cut_step dBFS where it stops"
-  check gt "$loop_step + 1" "$cut_step" || fail "the loop stopped with a step of $cut_step dBFS (its own: $loop_step)"
+  check gt "$(awk -v s="$loop_step" 'BEGIN { print s + 1 }')" "$cut_step" || fail "the loop stopped with a step of $cut_step dBFS (its own: $loop_step)"
 else
   echo "fill loop: the fill ended before its loop began (${end} ms)"
 fi
