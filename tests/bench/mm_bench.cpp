@@ -1,7 +1,8 @@
 // The multimedia component's running costs: the 1 ms periodic timer that the
 // sequencer runs on (how late its calls come against their schedule, and the
-// CPU it takes), and the built-in synthesizer rendering a band arrangement
-// (CPU per second of sound).
+// CPU it takes), the built-in synthesizer rendering a band arrangement
+// (CPU per second of sound), and where the notes it is sent land in its
+// output against their sending times.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -10,9 +11,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "backend/sdl/synthesizer.h"
+#include "tests/support/note_onsets.h"
 #include "win_mm.h"
 
 namespace {
@@ -101,6 +104,83 @@ void BM_SynthesizerRender(benchmark::State& state) {
   state.counters["cpu_percent_of_a_core"] = 100 * (CpuSeconds() - cpu0) / double(state.iterations());
 }
 BENCHMARK(BM_SynthesizerRender)->Unit(benchmark::kMillisecond);
+
+// Forty notes sent from a thread of their own at irregular times, 60 to 200 ms
+// apart, to a synthesizer that an "audio device" thread asks for 1,024-frame
+// blocks in real time, as the output does. Each note is cut with All Sound
+// Off 40 ms on, so that its onset is where the output rises out of silence.
+// Reported: how far each onset lies from its sending time after the median
+// delay is taken off (median and largest, in ms), the spread of the delays,
+// and the median delay itself. Argument 0: messages applied as each block
+// starts (what the output did before); 1: placed at their sending times.
+void BM_SynthesizerNotePlacement(benchmark::State& state) {
+  const bool placed = state.range(0) != 0;
+  constexpr int kRate = 44100, kBlock = 1024, kNotes = 40;
+  std::vector<double> errors, spreads, delaysAll;
+  for (auto _ : state) {
+    hb::backend::Synthesizer synth(kRate);
+    if (!synth.WaitReady()) {
+      state.SkipWithError("no SoundFont");
+      return;
+    }
+    std::vector<double> sentMs;
+    unsigned seed = 11;
+    double t = 50;
+    for (int i = 0; i < kNotes; ++i) {
+      sentMs.push_back(t);
+      seed = seed * 1103515245u + 12345u;
+      t += 60 + double(seed >> 16 & 0x7FFF) / 32767.0 * 140;
+    }
+    const int blocks = int((t + 300) * kRate / 1000 / kBlock);
+    std::vector<float> out(size_t(blocks) * kBlock * 2);
+    std::vector<int16_t> shorts(kBlock * 2);
+    const auto start = Clock::now() + std::chrono::milliseconds(20);
+    auto at = [&](double ms) { return start + std::chrono::microseconds(int64_t(ms * 1000)); };
+    std::thread device([&] {
+      for (int k = 0; k < blocks; ++k) {
+        std::this_thread::sleep_until(at(k * kBlock * 1000.0 / kRate));
+        float* block = out.data() + size_t(k) * kBlock * 2;
+        if (placed) {
+          synth.Render(block, kBlock, Clock::now());
+        } else {
+          synth.Render(shorts.data(), kBlock);
+          for (size_t i = 0; i < shorts.size(); ++i) block[i] = float(shorts[i]) / 32768;
+        }
+      }
+    });
+    std::vector<double> sentAt;  // when each Send really ran, in ms from start
+    for (double ms : sentMs) {
+      std::this_thread::sleep_until(at(ms));
+      // The send's own stamp lies between these two readings.
+      const auto before = Clock::now();
+      synth.Send(0x90 | 60 << 8 | 100 << 16);
+      const auto after = Clock::now();
+      sentAt.push_back(std::chrono::duration<double, std::milli>(before + (after - before) / 2 - start).count());
+      std::this_thread::sleep_until(at(ms + 40));
+      synth.Send(0xB0 | 120 << 8);
+    }
+    device.join();
+    const std::vector<double> onsets = hb::testing::NoteOnsetsMs(out);
+    if (onsets.size() != sentAt.size()) {
+      state.SkipWithError("the onsets were not all found");
+      return;
+    }
+    std::vector<double> delays;
+    for (size_t i = 0; i < onsets.size(); ++i) delays.push_back(onsets[i] - sentAt[i]);
+    std::vector<double> sorted = delays;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    for (double d : delays) errors.push_back(std::abs(d - median));
+    spreads.push_back(sorted.back() - sorted.front());
+    delaysAll.push_back(median);
+  }
+  std::sort(errors.begin(), errors.end());
+  state.counters["off_median_ms"] = errors[errors.size() / 2];
+  state.counters["off_max_ms"] = errors.back();
+  state.counters["spread_ms"] = *std::max_element(spreads.begin(), spreads.end());
+  state.counters["delay_ms"] = delaysAll.front();
+}
+BENCHMARK(BM_SynthesizerNotePlacement)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

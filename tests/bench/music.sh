@@ -5,7 +5,12 @@
 #      each event goes out after its due time, and its CPU per second of music;
 #   2. the whole program on the page screen under a virtual display, audio to
 #      SDL's disk driver: CPU per second of music, by thread, and resident memory;
-#   3. `fluidsynth -a sdl2 -i SOUNDFONT SONG` under the same audio driver.
+#   3. `fluidsynth -a sdl2 -i SOUNDFONT SONG` under the same audio driver;
+#   4. the mix the audio device gets on the page screen (tests/e2e/mix_test.sh
+#      --figures): the music's level against a fill sound's, the mix's peak,
+#      the step where a fill's loop stops;
+#   5. where the built-in synthesizer places the notes it is sent, against
+#      their sending times (bench_mm's note placement).
 #
 # usage: tests/bench/music.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -71,4 +76,11 @@ if command -v fluidsynth >/dev/null && [[ -n "$soundfont" ]]; then
   sleep 2
   measure fluidsynth
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+fi
+
+echo "== 4. the mix on the page screen"
+"$here/../e2e/mix_test.sh" "$build" --figures "${AUDIO_LEVELS:-$build/tests/audio_levels}"
+echo "== 5. note placement in the synthesizer's output"
+if [[ -x "$build/tests/bench/bench_mm" ]]; then
+  "$build/tests/bench/bench_mm" --benchmark_filter=NotePlacement 2>/dev/null | grep NotePlacement || true
 fi

@@ -14,7 +14,6 @@ constexpr int kChannels = 2;
 // About 23 ms a buffer: a click is heard with the press, and a synthesizer
 // rendering into the same stream has room to keep up.
 constexpr int kBufferFrames = 1024;
-constexpr int kEffectChannel = 0;
 // ALSA reports a missing sound card on standard error, line after line, from
 // inside SDL's probing. Without a device the program is to run on without a
 // word, so ALSA's reports are given a handler that drops them. SDL loads the
@@ -32,6 +31,8 @@ void QuietAlsa() {
   // Kept loaded: the handler must outlive every use of the library.
 }
 
+SdlAudio::SdlAudio() : mixer_(kRate) {}
+
 SdlAudio::~SdlAudio() { Close(); }
 
 void SdlAudio::OpenInBackground() {
@@ -42,7 +43,6 @@ void SdlAudio::OpenInBackground() {
       std::lock_guard lock(mutex_);
       open_ = open;
       settled_ = true;
-      ApplyHook();
     }
     settle_.notify_all();
     // SDL keeps per-thread data (its error text) that only its own threads free.
@@ -57,14 +57,24 @@ bool SdlAudio::Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_AllocateChannels(1);
+  // SDL converts to the device's own format (no changes were allowed), so
+  // the mix is always ours; SDL_mixer's channels are not used.
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
+  if (rate != kRate || format != AUDIO_S16SYS || channels != kChannels) {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(0);
   rate_ = rate;
-  channels_ = channels;
-  format_ = format;
+  Mix_HookMusic(MixInto, this);
   return true;
+}
+
+void SdlAudio::MixInto(void* self, uint8_t* stream, int bytes) {
+  static_cast<SdlAudio*>(self)->mixer_.Mix(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
 AudioOutput* SdlAudio::Output() {
@@ -73,31 +83,15 @@ AudioOutput* SdlAudio::Output() {
   return open_ ? this : nullptr;
 }
 
-void SdlAudio::HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user) {
-  std::lock_guard lock(mutex_);
-  render_ = render;
-  renderUser_ = user;
-  if (settled_) ApplyHook();
-}
-
-void SdlAudio::ApplyHook() {
-  if (!open_) return;
-  // The output is opened as 16-bit stereo; a device that insisted on another
-  // format gets no music rather than noise.
-  if (render_ && (format_ != AUDIO_S16SYS || channels_ != 2)) return;
-  Mix_HookMusic(render_, renderUser_);
-}
+void SdlAudio::HookMusic(SoundMixer::Music render, void* user) { mixer_.SetMusic(render, user); }
 
 void SdlAudio::Close() {
   if (opener_.joinable()) opener_.join();
   std::lock_guard lock(mutex_);
-  render_ = nullptr;
-  renderUser_ = nullptr;
+  mixer_.SetMusic(nullptr, nullptr);
   if (!open_) return;
   Mix_HookMusic(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  if (chunk_) Mix_FreeChunk(chunk_);
-  chunk_ = nullptr;
+  mixer_.Stop();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;
@@ -131,22 +125,20 @@ bool ConvertSound(const PcmSound& sound, bool loop, uint16_t format, int channel
 
 void SdlAudio::Play(const PcmSound& sound, bool loop) {
   if (!open_) return;
-  std::vector<uint8_t> samples;
-  const bool ok = sound.bytes > 0 && ConvertSound(sound, loop, format_, channels_, rate_, &samples) && !samples.empty();
+  std::vector<uint8_t> bytes;
+  std::vector<int16_t> samples;
+  if (sound.bytes > 0 && ConvertSound(sound, loop, AUDIO_S16SYS, kChannels, rate_, &bytes)) {
+    samples.resize(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  }
   // Whatever plays now ends, even when the new sound has nothing to play.
-  Mix_HaltChannel(kEffectChannel);
-  if (chunk_) Mix_FreeChunk(chunk_);
-  chunk_ = nullptr;
-  samples_ = std::move(samples);
-  if (!ok) return;
-  chunk_ = Mix_QuickLoad_RAW(samples_.data(), Uint32(samples_.size()));
-  if (chunk_) Mix_PlayChannel(kEffectChannel, chunk_, loop ? -1 : 0);
+  mixer_.Play(std::move(samples), loop);
 }
 
 void SdlAudio::Stop() {
-  if (open_) Mix_HaltChannel(kEffectChannel);
+  if (open_) mixer_.Stop();
 }
 
-bool SdlAudio::Playing() { return open_ && Mix_Playing(kEffectChannel) != 0; }
+bool SdlAudio::Playing() { return open_ && mixer_.Playing(); }
 
 }  // namespace hb::backend

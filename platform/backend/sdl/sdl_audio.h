@@ -1,8 +1,10 @@
-// The SDL backend's audio output: SDL2_mixer on one channel for the sound
-// effects. The device is opened once, at start-up, on a thread of its own so
-// that the first screen need not wait for the sound server; it is opened as
-// 44.1 kHz 16-bit stereo, which also suits a synthesizer rendering into the
-// mixer's music hook. Sounds of other formats are converted as they start.
+// The SDL backend's audio output: SDL2_mixer opens the device, and our own
+// mixer (sound_mixer.h) fills it through the mixer's music hook with the
+// music and one sound effect at a time. The device is opened once, at
+// start-up, on a thread of its own so that the first screen need not wait
+// for the sound server; it is opened as 44.1 kHz 16-bit stereo, which SDL
+// converts to whatever the device takes. Sounds of other formats are
+// converted as they start.
 #pragma once
 
 #include <condition_variable>
@@ -11,9 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "backend/sdl/sound_mixer.h"
 #include "hb_backend.h"
-
-struct Mix_Chunk;
 
 namespace hb::backend {
 
@@ -28,7 +29,7 @@ bool ConvertSound(const PcmSound& sound, bool loop, uint16_t format, int channel
 
 class SdlAudio final : public AudioOutput {
  public:
-  SdlAudio() = default;
+  SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
   ~SdlAudio() override;
@@ -43,11 +44,11 @@ class SdlAudio final : public AudioOutput {
 
   // The output's frame rate once open (0 before, or without a device).
   int Rate() const { return rate_; }
-  // Music rendered into the output under the effects (16-bit stereo at
-  // Rate()); null stops it. It does not wait for the device: music asked
-  // for while the device still opens starts once it is open (and never, when
-  // it does not open, or opens in another format than 16-bit stereo).
-  void HookMusic(void (*render)(void* user, uint8_t* stream, int bytes), void* user);
+  // Music mixed under the effects (float stereo at Rate(), full scale 1);
+  // null stops it, and once that returns it is not called again. It does not
+  // wait for the device: music asked for while the device still opens starts
+  // once it is open (and never, when it does not open).
+  void HookMusic(SoundMixer::Music render, void* user);
 
   void Play(const PcmSound& sound, bool loop) override;
   void Stop() override;
@@ -55,19 +56,15 @@ class SdlAudio final : public AudioOutput {
 
  private:
   bool Open();
-  void ApplyHook();  // under mutex_, once settled_
+  static void MixInto(void* self, uint8_t* stream, int bytes);
 
   std::thread opener_;
   std::mutex mutex_;
   std::condition_variable settle_;
   bool settled_ = false;  // the opening has ended, one way or the other
-  void (*render_)(void*, uint8_t*, int) = nullptr;
-  void* renderUser_ = nullptr;
   bool open_ = false;
-  int rate_ = 0, channels_ = 0;
-  uint16_t format_ = 0;
-  Mix_Chunk* chunk_ = nullptr;
-  std::vector<uint8_t> samples_;  // what chunk_ plays
+  int rate_ = 0;
+  SoundMixer mixer_;
 };
 
 }  // namespace hb::backend

@@ -11,6 +11,7 @@ constexpr int kRate = 44100;
 constexpr double kFrequency = 880.0;
 constexpr double kSeconds = 0.12;
 constexpr double kFadeSeconds = 0.02;  // in and out, so the tone starts and ends without a click
+constexpr double kCutFadeSeconds = 0.005;  // a tone cut short by the next
 constexpr float kVolume = 0.25f;
 }  // namespace
 
@@ -50,9 +51,21 @@ bool SdlBeeper::Open() {
 
 void SdlBeeper::Beep() {
   if (!Open()) return;
-  // A beep asked for while one still sounds replaces it rather than queuing up.
+  // A beep asked for while one still sounds replaces it rather than queuing
+  // up; what is left of the old one fades out over a few milliseconds first
+  // instead of stopping mid-wave. The device waits meanwhile, so that what
+  // is left is what it would have played next.
+  SDL_LockAudioDevice(device_);
+  const size_t left = SDL_GetQueuedAudioSize(device_) / sizeof(float);
   SDL_ClearQueuedAudio(device_);
-  SDL_QueueAudio(device_, tone_.data(), Uint32(tone_.size() * sizeof(float)));
+  std::vector<float> out;
+  if (left > 0 && left <= tone_.size()) {  // else it is the end of an earlier fade: too short to matter
+    const size_t at = tone_.size() - left, n = std::min(left, size_t(kRate * kCutFadeSeconds));
+    for (size_t i = 0; i < n; ++i) out.push_back(tone_[at + i] * float(n - 1 - i) / float(n));
+  }
+  out.insert(out.end(), tone_.begin(), tone_.end());
+  SDL_QueueAudio(device_, out.data(), Uint32(out.size() * sizeof(float)));
+  SDL_UnlockAudioDevice(device_);
 }
 
 }  // namespace hb::backend

@@ -84,8 +84,9 @@ class SynthPort final : public MidiPort {
   Synthesizer* synth_;
 };
 
-void RenderMusic(void* user, uint8_t* stream, int bytes) {
-  static_cast<Synthesizer*>(user)->Render(reinterpret_cast<int16_t*>(stream), bytes / 4);
+// Called as the device asks for sound: the time is the synthesizer's clock.
+void RenderMusic(void* user, float* stereo, int frames) {
+  static_cast<Synthesizer*>(user)->Render(stereo, frames, Synthesizer::Clock::now());
 }
 
 }  // namespace

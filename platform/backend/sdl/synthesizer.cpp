@@ -8,13 +8,28 @@
 
 namespace hb::backend {
 
+namespace {
+// FluidSynth renders in blocks of this many frames and starts notes only
+// between them.
+constexpr int64_t kSynthBlock = 64;
+// Messages kept for the audio device at most, when it takes none.
+constexpr size_t kMaxPending = 4096;
+// The first note after a reset comes back in this long: no faster than a
+// piano's attack, so nothing of it is lost.
+constexpr double kNoteFadeInSeconds = 0.002;
+}  // namespace
+
 // Gain: FluidSynth's default of 0.2 leaves General MIDI music far under full
-// scale and quiet beside the sound effects. 0.4 doubles it (+6 dB). On the
-// small default SoundFont a band arrangement (five parts in triads at velocity
-// 80, channel volume 100, with drums, every part starting on the same beat)
-// then peaks at about -3 dBFS, so it does not clip; a sixteen-channel chord
-// test file peaks near -13 dBFS. At 0.5 that band reaches -1.2 dBFS and at
-// 0.6 it clips. The test of the synthesizer plays that arrangement.
+// scale and quiet beside the sound effects, whose fill start sounds stand at
+// -13 dBFS RMS. At 0.4 the delivered song on the small default SoundFont
+// measured -39.6 dBFS RMS on the page screen (peak -21.6), 27 dB under them:
+// hardly heard. 2.5 raises it 16 dB, to about -24 dBFS RMS with peaks near
+// -6 dBFS: background music some 11 dB under the effects, and a fill sound
+// over its loudest bar still under full scale. A denser arrangement (five
+// parts in triads at velocity 80, channel volume 100, with drums, every part
+// on the same beat: -3 dBFS at 0.4) would go over full scale; the audio
+// output's limiter takes it down (sound_mixer.h), and the synthesizer's test
+// plays that arrangement through it. tests/e2e/mix_test.sh measures the mix.
 
 std::string Synthesizer::FindSoundFont() {
   static const char* const kFonts[] = {
@@ -44,6 +59,7 @@ Synthesizer::~Synthesizer() {
 void Synthesizer::Load(std::string path, const std::function<int()>& rate, double gain) {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
+  int frameRate = 0;
   if (!path.empty()) {
     // FluidSynth reports to standard error by default; a missing or damaged
     // font is to leave the program silent, not chatty.
@@ -53,7 +69,8 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
     });
     settings = new_fluid_settings();
     if (settings) {
-      fluid_settings_setnum(settings, "synth.sample-rate", rate());
+      frameRate = rate();
+      fluid_settings_setnum(settings, "synth.sample-rate", frameRate);
       fluid_settings_setnum(settings, "synth.gain", gain);
       synth = new_fluid_synth(settings);
     }
@@ -68,6 +85,7 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
   settings_ = settings;
   if (synth) {
     synth_ = synth;
+    rate_ = frameRate;
     for (int ch = 0; ch < 16; ++ch) {
       const Channel& c = channels_[size_t(ch)];
       for (int n = 0; n < int(c.cc.size()); ++n)
@@ -92,7 +110,7 @@ bool Synthesizer::Ready() {
   return synth_ != nullptr;
 }
 
-void Synthesizer::Send(uint32_t message) {
+void Synthesizer::Send(uint32_t message, Clock::time_point at) {
   uint8_t status = uint8_t(message), d1 = uint8_t(message >> 8), d2 = uint8_t(message >> 16);
   std::lock_guard lock(mutex_);
   if (status < 0x80) {
@@ -120,53 +138,143 @@ void Synthesizer::Send(uint32_t message) {
   if (status == 0xFF) {  // system reset: every channel back to its defaults
     for (Channel& each : channels_) each = Channel{}, each.cc.fill(-1);
   }
-  if (synth_) Apply(status, d1, d2);
+  if (synth_) Queue({at, status, d1, d2});
 }
 
-void Synthesizer::Apply(uint8_t status, uint8_t d1, uint8_t d2) {
-  const int ch = status & 0x0F;
-  switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
+void Synthesizer::Queue(const Event& e) {
+  // Nobody renders (no audio device, or it stalled): the messages go to
+  // FluidSynth at once, unplaced, rather than piling up.
+  if (pending_.size() >= kMaxPending) {
+    for (const Event& each : pending_) Apply(synth_, each);
+    pending_.clear();
+    Apply(synth_, e);
+    return;
+  }
+  pending_.push_back(e);
+}
+
+void Synthesizer::Apply(fluid_synth_t* synth, const Event& e) {
+  const int ch = e.status & 0x0F;
+  const uint8_t d1 = e.d1, d2 = e.d2;
+  if (e.status == 0) {
+    for (int each = 0; each < 16; ++each) fluid_synth_cc(synth, each, 64, 0);
+    fluid_synth_all_notes_off(synth, -1);
+    return;
+  }
+  switch (e.status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth, ch, d1); break;
     case 0x90:
-      if (d2 == 0) fluid_synth_noteoff(synth_, ch, d1);
-      else fluid_synth_noteon(synth_, ch, d1, d2);
+      if (d2 == 0) fluid_synth_noteoff(synth, ch, d1);
+      else fluid_synth_noteon(synth, ch, d1, d2);
       break;
-    case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
-    case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
-    case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
-    case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
-    case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
+    case 0xA0: fluid_synth_key_pressure(synth, ch, d1, d2); break;
+    case 0xB0: fluid_synth_cc(synth, ch, d1, d2); break;
+    case 0xC0: fluid_synth_program_change(synth, ch, d1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth, ch, d1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth, ch, d1 | (d2 << 7)); break;
     case 0xF0:
-      if (status == 0xFF) fluid_synth_system_reset(synth_);
+      if (e.status == 0xFF) fluid_synth_system_reset(synth);
       break;
   }
 }
 
-void Synthesizer::Reset() {
+void Synthesizer::Reset(Clock::time_point at) {
   std::lock_guard lock(mutex_);
   for (Channel& c : channels_) c.cc[64] = 0;
   runningStatus_ = 0;
-  if (!synth_) return;
-  for (int ch = 0; ch < 16; ++ch) fluid_synth_cc(synth_, ch, 64, 0);
-  fluid_synth_all_notes_off(synth_, -1);
+  if (synth_) Queue({at, 0, 0, 0});
 }
 
 void Synthesizer::Render(int16_t* out, int frames) {
-  std::unique_lock lock(mutex_);
-  if (!synth_) {
-    std::fill(out, out + size_t(frames) * 2, int16_t(0));
-    return;
-  }
-  fluid_synth_t* synth = synth_;
-  lock.unlock();  // FluidSynth locks its own calls; senders need not wait for a render
-  // Rendered as floats and rounded here, without FluidSynth's 16-bit dither:
-  // while no note sounds the output is true silence, not a hiss of one bit.
-  // Only the audio thread renders, so the buffer is this object's own.
   if (floats_.size() < size_t(frames) * 2) floats_.resize(size_t(frames) * 2);
-  fluid_synth_write_float(synth, frames, floats_.data(), 0, 2, floats_.data(), 1, 2);
+  RenderBlock(floats_.data(), frames, nullptr);
+  // Rounded here, without FluidSynth's 16-bit dither: while no note sounds
+  // the output is true silence, not a hiss of one bit.
   for (size_t i = 0; i < size_t(frames) * 2; ++i) {
     const float v = std::lrint(floats_[i] * 32768.0f);
     out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
+  }
+}
+
+void Synthesizer::Render(float* out, int frames, Clock::time_point now) { RenderBlock(out, frames, &now); }
+
+void Synthesizer::RenderBlock(float* out, int frames, const Clock::time_point* now) {
+  std::unique_lock lock(mutex_);
+  if (!synth_) {
+    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    return;
+  }
+  fluid_synth_t* synth = synth_;
+  const double rate = rate_;
+  taken_.swap(pending_);
+  lock.unlock();  // senders need not wait for a render
+  queued_.insert(queued_.end(), taken_.begin(), taken_.end());
+  taken_.clear();
+
+  // Where the device's clock stands: the frame it asks for now is the one
+  // after the last it was given. Between two requests the frames run on at
+  // the rate; the estimate follows the requests smoothly, so that a late or
+  // early one moves it by a sixteenth of its error, and starts afresh after a
+  // gap of more than a block.
+  const int64_t first = synthFrames_, end = first + frames;
+  if (now) {
+    const double predicted = base_ + std::chrono::duration<double>(*now - baseTime_).count() * rate;
+    const double error = double(first) - predicted;
+    base_ = clocked_ && std::abs(error) <= frames ? predicted + error / 16 : double(first);
+    baseTime_ = *now;
+    clocked_ = true;
+  }
+  // A message sent while the device plays one block sounds in the next one,
+  // at the same place; half a block more leaves room for the requests' jitter.
+  const double delay = frames * 1.5;
+
+  size_t next = 0;
+  int64_t at = first;
+  for (; next < queued_.size(); ++next) {
+    const Event& e = queued_[next];
+    int64_t due = first;
+    if (now) {
+      const double t = base_ + std::chrono::duration<double>(e.at - baseTime_).count() * rate + delay;
+      // FluidSynth starts a note only between its blocks of kSynthBlock
+      // frames: the nearest such boundary is the note's place.
+      due = std::llround(t / kSynthBlock) * kSynthBlock;
+      due = std::max({due, lastDue_, first});
+      if (due >= end) break;
+      lastDue_ = due;
+    }
+    if (due > at) {
+      RenderPiece(synth, out + (at - first) * 2, int(due - at));
+      at = due;
+    }
+    Apply(synth, e);
+    if (e.status == 0) {  // a reset: fade out first, end the notes when silent
+      fadeLeft_ = std::max(1, int(std::lround(kResetFadeSeconds * rate)));
+      fadeStep_ = -level_ / float(fadeLeft_);
+    } else if ((e.status & 0xF0) == 0x90 && e.d2 > 0 && (level_ < 1 || fadeStep_ < 0)) {
+      fadeLeft_ = std::max(1, int(std::lround(kNoteFadeInSeconds * rate)));
+      fadeStep_ = (1 - level_) / float(fadeLeft_);
+    }
+  }
+  queued_.erase(queued_.begin(), queued_.begin() + std::ptrdiff_t(next));
+  if (at < end) RenderPiece(synth, out + (at - first) * 2, int(end - at));
+}
+
+void Synthesizer::RenderPiece(fluid_synth_t* synth, float* out, int frames) {
+  fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
+  synthFrames_ += frames;
+  if (level_ == 1 && fadeLeft_ == 0) return;
+  for (int i = 0; i < frames; ++i) {
+    if (fadeLeft_ > 0) {
+      level_ = --fadeLeft_ == 0 ? (fadeStep_ < 0 ? 0.0f : 1.0f) : level_ + fadeStep_;
+    }
+    out[2 * i] *= level_;
+    out[2 * i + 1] *= level_;
+  }
+  // Faded out: what still sounds (the releases, the reverb) is cut while
+  // nobody hears it.
+  if (level_ == 0 && fadeLeft_ == 0 && fadeStep_ < 0) {
+    fluid_synth_all_sounds_off(synth, -1);
+    fadeStep_ = 0;
   }
 }
 

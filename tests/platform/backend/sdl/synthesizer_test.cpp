@@ -1,5 +1,6 @@
 // The built-in synthesizer: short messages reach FluidSynth by status, what a
-// channel is set to before the SoundFont is in still counts, a reset silences,
+// channel is set to before the SoundFont is in still counts, each note sounds
+// where it was sent in the rendered sound, a reset fades out and silences,
 // and its gain is heard without clipping.
 #include <gtest/gtest.h>
 
@@ -9,11 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "backend/sdl/sound_mixer.h"
 #include "backend/sdl/synthesizer.h"
+#include "support/note_onsets.h"
 
 namespace {
 
 using hb::backend::Synthesizer;
+using Clock = Synthesizer::Clock;
 
 constexpr int kRate = 44100;
 
@@ -135,8 +139,9 @@ TEST_F(SynthesizerTest, ChannelSettingsBeforeTheFontIsInAreKept) {
   EXPECT_LE(diff, kSilence);
 }
 
-// A band arrangement at the chosen gain, every part on the same beat: clearly
-// heard, never clipped.
+// A band arrangement at the chosen gain, every part on the same beat, as
+// the audio output plays it (through its limiter): clearly heard, never
+// clipped.
 TEST_F(SynthesizerTest, AFullArrangementIsLoudWithoutClipping) {
   auto s = Ready();
   struct Part {
@@ -148,19 +153,136 @@ TEST_F(SynthesizerTest, AFullArrangementIsLoudWithoutClipping) {
     s->Send(Msg(0xC0 | ch, parts[ch].program));
     s->Send(Msg(0xB0 | ch, 7, 100));  // General MIDI's default channel volume
   }
-  double peak = 0;
+  hb::backend::Limiter limiter(kRate);
+  std::vector<float> block(2 * 1024);
+  double peak = 0, unlimited = 0;
   for (int root : roots) {
     for (int ch = 0; ch < 6; ++ch)
       for (int i = 0; i < parts[ch].notes; ++i) s->Send(Msg(0x90 | ch, parts[ch].base + root + chord[i], 80));
     for (int drum : {36, 38, 42}) s->Send(Msg(0x99, drum, 90));
-    peak = std::max(peak, double(Peak(Render(*s, kRate / 2))));
+    for (int b = 0; b < kRate / 2 / 1024; ++b) {
+      s->Render(block.data(), 1024, Clock::now());
+      for (float v : block) unlimited = std::max(unlimited, double(std::abs(v)));
+      limiter.Process(block.data(), 1024);
+      for (float v : block) peak = std::max(peak, double(std::abs(v)));
+    }
     for (int ch = 0; ch < 6; ++ch)
       for (int i = 0; i < parts[ch].notes; ++i) s->Send(Msg(0x80 | ch, parts[ch].base + root + chord[i], 0));
   }
-  const double dbfs = 20 * std::log10(peak / 32768.0);
+  const double dbfs = 20 * std::log10(peak);
   RecordProperty("peak_dbfs", std::to_string(dbfs));
-  EXPECT_LT(peak, 32767) << "clipped";
-  EXPECT_GT(dbfs, -12.0) << "too quiet to hear at a normal volume";
+  RecordProperty("unlimited_peak_dbfs", std::to_string(20 * std::log10(unlimited)));
+  EXPECT_LT(peak, 32767.0 / 32768) << "clipped";
+  EXPECT_GT(dbfs, -6.0) << "too quiet to hear at a normal volume";
+}
+
+// A short song sent at known times while the audio device asks for blocks of
+// 1,024 frames (as the output does): every note starts in the rendered sound
+// at its sending time, a constant delay later, within 1 ms. Each note is cut
+// with All Sound Off well before the next, so that its onset is where the
+// sound rises out of silence. The device's requests come regularly, and then
+// up to 2 ms early or late, as a loaded machine's do.
+// (Notes applied as each block starts are up to a block, 23 ms, off.)
+TEST_F(SynthesizerTest, EachNoteSoundsAtItsSendingTime) {
+  const double gapsMs[] = {0, 97.3, 131.9, 55.1, 211.7, 77.4, 64.2, 143.8, 58.6, 180.3, 71.1, 99.9};
+  constexpr int kBlock = 1024;
+  for (double jitterMs : {0.0, 2.0}) {
+    SCOPED_TRACE("requests off by up to " + std::to_string(jitterMs) + " ms");
+    auto s = Ready();
+    const Clock::time_point start{};  // the clock is the test's own
+    auto at = [&](double ms) { return start + std::chrono::nanoseconds(int64_t(ms * 1e6)); };
+    struct Sent {
+      double ms;
+      uint32_t message;
+    };
+    std::vector<Sent> song;
+    std::vector<double> notes;
+    double t = 30;
+    for (double gap : gapsMs) {
+      t += gap;
+      notes.push_back(t);
+      song.push_back({t, Msg(0x90, 60, 100)});
+      song.push_back({t + 40, Msg(0xB0, 120, 0)});
+    }
+    // Block k is asked for at about k * 1024 frames; what is sent while it
+    // plays goes before the next request.
+    std::vector<float> out;
+    size_t next = 0;
+    unsigned seed = 7;
+    for (int k = 0; next < song.size() || k * kBlock < (t + 200) * kRate / 1000; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const double jitter = jitterMs * (double(seed >> 16 & 0x7FFF) / 16383.5 - 1);
+      const double asked = k * kBlock * 1000.0 / kRate + (k > 0 ? jitter : 0);
+      out.resize(out.size() + 2 * kBlock);
+      s->Render(out.data() + out.size() - 2 * kBlock, kBlock, at(asked));
+      const double nextAsked = (k + 1) * kBlock * 1000.0 / kRate;
+      for (; next < song.size() && song[next].ms < nextAsked; ++next) s->Send(song[next].message, at(song[next].ms));
+    }
+    const std::vector<double> onsets = hb::testing::NoteOnsetsMs(out);
+    ASSERT_EQ(onsets.size(), notes.size());
+    std::vector<double> delays;
+    for (size_t i = 0; i < notes.size(); ++i) delays.push_back(onsets[i] - notes[i]);
+    // FluidSynth starts a note only between its 64-frame blocks (1.45 ms):
+    // at the nearest one, a note is at most 0.73 ms off, and the requests'
+    // jitter adds a little to that.
+    const auto [low, high] = std::minmax_element(delays.begin(), delays.end());
+    const double delay = (*low + *high) / 2;
+    for (size_t i = 0; i < notes.size(); ++i)
+      EXPECT_NEAR(delays[i], delay, 1.0) << "note " << i << " sent at " << notes[i] << " ms";
+    EXPECT_LT(delay, 50) << "the constant delay, in ms";
+  }
+}
+
+// A reset while a held note sounds: the output fades out over 3 to 10 ms,
+// with no step larger than the wave's own, and is silent after; the next
+// note sounds again.
+TEST_F(SynthesizerTest, AResetFadesOutWithinMilliseconds) {
+  auto s = Ready();
+  const Clock::time_point start{};
+  auto at = [&](int frame) { return start + std::chrono::nanoseconds(int64_t(frame * 1e9 / kRate)); };
+  constexpr int kBlock = 1024;
+  s->Send(Msg(0xC0, 19), at(0));  // a church organ: it holds as long as the key is down
+  s->Send(Msg(0x90, 60, 100), at(0));
+  std::vector<float> out;
+  auto render = [&](int blocks) {
+    for (int i = 0; i < blocks; ++i) {
+      const int k = int(out.size() / 2 / kBlock);
+      out.resize(out.size() + 2 * kBlock);
+      s->Render(out.data() + out.size() - 2 * kBlock, kBlock, at(k * kBlock));
+    }
+  };
+  render(40);
+  const size_t held = out.size() / 2;
+  float ownStep = 0, level = 0;  // of the held note
+  for (size_t f = held - 4096; f < held; ++f) {
+    ownStep = std::max(ownStep, std::abs(out[2 * f] - out[2 * f - 2]));
+    level = std::max(level, std::abs(out[2 * f]));
+  }
+  s->Reset(at(int(held) + 300));
+  render(4);
+  float step = 0;
+  for (size_t f = held; f < out.size() / 2; ++f) step = std::max(step, std::abs(out[2 * f] - out[2 * f - 2]));
+  EXPECT_LE(step, ownStep * 1.05f) << "a step at the reset";
+  // The fade: from where a cycle of the note (170 frames) first peaks under
+  // 80 % of the held level to where it peaks under 10 %, it falls in a
+  // straight line over 3 to 10 ms; then nothing sounds.
+  auto peak = [&](size_t from, size_t to) {
+    float p = 0;
+    for (size_t f = from; f < std::min(to, out.size() / 2); ++f) p = std::max(p, std::abs(out[2 * f]));
+    return p;
+  };
+  float heldLow = level;
+  for (size_t f = held - 4096; f + 170 < held; f += 50) heldLow = std::min(heldLow, peak(f, f + 170));
+  size_t high = held, low;
+  while (high < out.size() / 2 && peak(high, high + 170) >= 0.8f * heldLow) ++high;
+  for (low = high; low < out.size() / 2 && peak(low, low + 170) >= 0.1f * heldLow;) ++low;
+  ASSERT_LT(low, out.size() / 2) << "it did not fade";
+  EXPECT_GE(low - high, size_t(0.7 * 132 * 0.8)) << "faded faster than 3 ms";
+  EXPECT_LE(low - high, size_t(0.7 * 441)) << "faded slower than 10 ms";
+  EXPECT_EQ(peak(low + 441, out.size() / 2), 0.0f) << "still sounding 10 ms on";
+  s->Send(Msg(0x90, 64, 100), at(int(out.size() / 2)));
+  render(8);
+  EXPECT_GT(peak(out.size() / 2 - 4096, out.size() / 2), level * 0.3f) << "the next note";
 }
 
 TEST(SynthesizerWithoutFont, StaysSilentAndTakesMessages) {
