@@ -268,8 +268,11 @@ void PumpBackendEvents() {
   if (SignalWatcher::ClosePending()) {
     if (Window* main = MainWindow()) {
       SignalWatcher::TakeClose();
-      PostMessageA(main->handle, WM_QUERYENDSESSION, 0, 0);
-      PostMessageA(main->handle, WM_CLOSE, 0, 0);
+      // Sent, as the system sends it, between two messages of whatever loop
+      // runs: the answer says whether the loops that wait for a key give way.
+      const HWND hwnd = main->handle;
+      if (SendMessageA(hwnd, WM_QUERYENDSESSION, 0, 0)) BeginSessionEnd();
+      if (IsWindow(hwnd)) PostMessageA(hwnd, WM_CLOSE, 0, 0);
     }
   }
   TakeBackendEvents();
