@@ -284,6 +284,8 @@ void PumpBackendEvents() {
       case backend::EventType::Quit:
         if (Window* main = MainWindow()) PostMessageA(main->handle, WM_CLOSE, 0, 0);
         break;
+      // A display that fails is the system's request to end, as a signal is.
+      case backend::EventType::EndSession: SignalWatcher::RequestClose(); break;
       case backend::EventType::Activate: ProgramActivated(ev.active); break;
       case backend::EventType::Expose: PresentAgain(); break;
       default: break;
