@@ -1,7 +1,7 @@
 #include "app/display_mode.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "base/diagnostics.h"
+#include "base/state.h"
 
 LPDIRECTDRAW lpDD;
 

@@ -1,7 +1,9 @@
 #include "app/instance_guard.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "hb_platform.h"
+
+INSTANCE_GUARD InstanceGuard;
 
 INSTANCE_GUARD::~INSTANCE_GUARD() {
   if (hMutex) CloseHandle(hMutex);

@@ -1,6 +1,6 @@
 #include "app/keyboard.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "page/page_image.h"
 #include "ui/buttons.h"
 

@@ -2,18 +2,23 @@
 
 #include <cstdio>
 
-#include "app/diagnostics.h"
 #include "app/display_mode.h"
 #include "app/instance_guard.h"
-#include "app/state.h"
-#include "app/strings.h"
 #include "app/wndproc.h"
+#include "base/diagnostics.h"
+#include "base/state.h"
+#include "base/string_ids.h"
+#include "base/strings.h"
 #include "music/midi_manager.h"
 #include "page/buffers.h"
 #include "page/palette.h"
 #include "page/sounds.h"
+#include "print/print_option.h"
+#include "ui/border.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
+#include "ui/intro.h"
+#include "ui/page_title.h"
 
 namespace {
 
@@ -78,9 +83,10 @@ BOOL InitInstance(HINSTANCE hInstance, int nCmdShow) {
   hbmDotPatternShadow = LoadBitmapA(hInst, "DotPatternShadow");
   hbmTitles = LoadBitmapA(hInst, "Titles");
   LoadSounds(hInst);
+  LoadPrintOption();
 
   if (!SetTimer(hWndMain, kTimerId, kTimerPeriod, nullptr)) {
-    MessageBoxA(hWndMain, LoadStr(2, 0), LoadStr(1, 1), MB_ICONWARNING);
+    MessageBoxA(hWndMain, LoadStr(IDS_NO_TIMER, 0), LoadStr(IDS_STARTUP, 1), MB_ICONWARNING);
     AppShutdown(hWndMain);
     return FALSE;
   }
@@ -117,17 +123,6 @@ LRESULT AppShutdown(HWND hwnd) {
   RestoreScreenMode();
   PostQuitMessage(0);
   return 0;
-}
-
-bool DropQueuedMessages(HWND hwnd, UINT first, UINT last) {
-  MSG msg;
-  while (PeekMessageA(&msg, hwnd, first, last, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(int(msg.wParam));
-      return false;
-    }
-  }
-  return true;
 }
 
 int MemoryAlert(DWORD) {

@@ -10,7 +10,3 @@ LRESULT OnCreate(HWND hwnd);
 // Releases what start-up made, restores the display and ends the message loop.
 LRESULT AppShutdown(HWND hwnd);
 int MemoryAlert(DWORD bytes);
-// Removes the messages of the range queued for the window: the input given
-// while it was busy. A WM_QUIT passes every filter; it is posted again for
-// the main loop and the flush stops there (false).
-bool DropQueuedMessages(HWND hwnd, UINT first, UINT last);

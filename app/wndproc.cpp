@@ -1,21 +1,25 @@
 #include "app/wndproc.h"
 
-#include "app/diagnostics.h"
 #include "app/keyboard.h"
-#include "app/offscreen.h"
 #include "app/shell.h"
-#include "app/state.h"
+#include "base/diagnostics.h"
+#include "base/ending.h"
+#include "base/input.h"
+#include "base/offscreen.h"
+#include "base/state.h"
+#include "base/string_ids.h"
+#include "base/strings.h"
 #include "music/midi_manager.h"
 #include "page/coloring.h"
 #include "page/page_image.h"
 #include "page/page_list.h"
-#include "page/palette.h"
 #include "print/print.h"
 #include "ui/border.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/info.h"
 #include "ui/intro.h"
+#include "ui/page_title.h"
 
 namespace {
 
@@ -26,7 +30,6 @@ int nProcDepth;
 // An ending asked for while code further up was at work, carried out by the
 // main loop once that code has returned.
 bool bClosePending;
-bool bDestroyPending;
 // A close is being carried out (the page saved, the ending screen up).
 bool bEnding;
 // The system asked the program to end: the close skips the ending screen.
@@ -36,6 +39,34 @@ bool bEndSession;
 void DropQueuedInput() {
   DropQueuedMessages(hWndMain, WM_KEYFIRST, WM_KEYLAST) &&
       DropQueuedMessages(hWndMain, WM_MOUSEFIRST, WM_MOUSELAST);
+}
+
+// No page of the circle loads: the program cannot go on.
+void GiveUp() {
+  MessageBoxA(hWndMain, LoadStr(IDS_NO_PAGE_LOADS, 0), LoadStr(IDS_PROGRAM_NAME, 1), MB_OK);
+  AppShutdown(hWndMain);
+}
+
+// Down and Up: the page stepped to, and its title, drawn at once.
+LRESULT OnPageStep(HWND hwnd, int direction) {
+  switch (StepPage(direction)) {
+    case PageStep::NOTHING_LOADED:
+      break;
+    case PageStep::SHOWN: {
+      HDC hdc = GetDC(hWndMain);
+      DrawPage(hdc);
+      ReleaseDC(hWndMain, hdc);
+      hdc = GetDC(hwnd);
+      DrawPageTitle(hdc);
+      ReleaseDC(hwnd, hdc);
+      SetFocus(hwnd);
+      break;
+    }
+    case PageStep::NONE_LOADS:
+      GiveUp();
+      break;
+  }
+  return 0;
 }
 
 LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
@@ -60,9 +91,9 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       SetFocus(hwnd);
       return 1;
     case IDC_UP:
-      return PrevPage(hwnd);
+      return OnPageStep(hwnd, -1);
     case IDC_DOWN:
-      return NextPage(hwnd);
+      return OnPageStep(hwnd, +1);
     case IDC_INTRO_OK:
       return LeaveIntro(hwnd);
     default:
@@ -91,7 +122,10 @@ void StartPageScreen(HWND hwnd) {
   static bool searched = false;
   if (searched) return;
   searched = true;
-  if (!FindFirstPage()) return;
+  if (!FindFirstPage()) {
+    GiveUp();
+    return;
+  }
   nScreenState = SCREEN_PAGE;
   PostMessageA(hwnd, UM_CREATEBUTTONS, 0, 0);
   if (iCurrentPage != 0) InvalidateRect(hWndMain, nullptr, FALSE);
@@ -226,18 +260,14 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return result;
 }
 
-void DestroyFromMainLoop() {
-  bDestroyPending = true;
-  if (hWndMain) PostMessageA(hWndMain, UM_ASSERTQUIT, 0, 0);
-}
-
 void CarryOutPendingEnding() {
   if (!IsWindow(hWndMain)) {
-    bClosePending = bDestroyPending = false;
+    bClosePending = false;
+    TakeDestroyRequest();
     return;
   }
-  if (bDestroyPending) {
-    bDestroyPending = bClosePending = false;
+  if (TakeDestroyRequest()) {
+    bClosePending = false;
     DestroyWindow(hWndMain);
   } else if (bClosePending) {
     bClosePending = false;

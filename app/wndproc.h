@@ -6,9 +6,7 @@
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Has the main window destroyed once the main loop is back in control, not
-// while code further up the stack still uses what its end releases.
-void DestroyFromMainLoop();
 // Called by the main loop after every message: carries out a close or a
-// destruction asked for meanwhile by code that could not do it at once.
+// destruction (DestroyFromMainLoop) asked for meanwhile by code that could
+// not do it at once.
 void CarryOutPendingEnding();

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "music/midi_messages.h"
 
 void MIDIMESSAGES::User_Opendevice(HWND hWnd) {

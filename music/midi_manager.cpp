@@ -4,9 +4,14 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 
 const char* const MidiFileNames[] = {"hueberry.mid", nullptr};
+
+// Made before the program's main function runs, the manager before the
+// device it drives, and gone in the reverse order after it.
+MIDI_MANAGER MidiManager;
+MIDIMESSAGES MidiMessages(0);
 
 MIDI_SONGFILE::~MIDI_SONGFILE() = default;
 

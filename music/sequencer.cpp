@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "music/midi_messages.h"
 #include "music/midi_track.h"
 

@@ -1,6 +1,6 @@
 #include "page/animation.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "page/page_image.h"
 #include "page/sounds.h"
 

@@ -1,6 +1,6 @@
 #include "page/buffers.h"
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 
 BYTE* lpDib;
 BYTE* lpDibClear;
@@ -57,13 +57,13 @@ void FreeLocked(BYTE* p) {
 int AllocPageBuffers() {
   lpDib = AllocLocked(PAGE_BUFFER_BYTES);
   if (!lpDib) {
-    AssertBox("lpDib", "Gmem", 20);
+    HB_ASSERT_BOX("lpDib");
     FreeAll();
     return 0;
   }
   lpDibClear = AllocLocked(PAGE_BUFFER_BYTES);
   if (!lpDibClear) {
-    AssertBox("lpDibClear", "Gmem", 26);
+    HB_ASSERT_BOX("lpDibClear");
     FreeAll();
     return 0;
   }

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
-#include "app/strings.h"
+#include "base/state.h"
+#include "base/string_ids.h"
+#include "base/strings.h"
 #include "page/buffers.h"
 #include "page/palette.h"
 
@@ -22,11 +23,11 @@ constexpr DWORD INFO_HEADER_BYTES = sizeof(BITMAPINFOHEADER);
 
 void ShowMissing(const char* path) {
   char text[512];
-  std::snprintf(text, sizeof text, LoadStr(8, 0), path);
-  MessageBoxA(hWndMain, text, LoadStr(5, 1), MB_ICONWARNING | MB_OK);
+  std::snprintf(text, sizeof text, LoadStr(IDS_PAGE_MISSING, 0), path);
+  MessageBoxA(hWndMain, text, LoadStr(IDS_PROGRAM_NAME, 1), MB_ICONWARNING | MB_OK);
 }
 
-void ShowNotAPage() { MessageBoxA(hWndMain, LoadStr(7, 0), LoadStr(5, 1), MB_OK); }
+void ShowNotAPage() { MessageBoxA(hWndMain, LoadStr(IDS_NOT_A_PAGE, 0), LoadStr(IDS_PROGRAM_NAME, 1), MB_OK); }
 
 // Reads exactly `bytes` bytes, or reports that the file ended first.
 bool ReadAll(HFILE file, void* to, DWORD bytes) {

@@ -1,5 +1,6 @@
 // The fixed circle of six pages, stepping through it, and saving the page the
-// child leaves.
+// child leaves. What is shown of a page, and what the program does when no
+// page loads, is for the subsystems above.
 #pragma once
 
 #include <windows.h>
@@ -7,16 +8,23 @@
 constexpr int PAGE_COUNT = 6;
 
 extern const char* const PageFiles[PAGE_COUNT];
-extern const int PageTitleRows[PAGE_COUNT];
+// The page of the circle on the screen (or being looked for at start-up).
+extern int32_t iCurrentPage;
 
-// Loads the first page that loads, from iCurrentPage on; when none does, says
-// so and shuts the program down. 1 when a page is loaded.
+// Loads the first page that loads, from iCurrentPage on. 1 when a page is
+// loaded; 0 when none does.
 int FindFirstPage();
-// Down and Up: save the page, then show the next (previous) page that loads.
-int NextPage(HWND hwnd);
-int PrevPage(HWND hwnd);
+
+// What a step through the circle came to.
+enum class PageStep {
+  NOTHING_LOADED,  // no page was loaded: nothing saved, nothing stepped
+  SHOWN,           // the page left was saved and the next one that loads is current
+  NONE_LOADS,      // the page left was saved and not one page of the circle loads
+};
+// Down (+1) and Up (-1): saves the page, then loads the next (previous) page
+// that loads. At most one full turn: the page just left is the last one tried.
+PageStep StepPage(int direction);
+
 // On the way out, however the program ends: saves the current page once, if
 // a page was loaded. 1 when it was saved now.
 int SavePageOnEnding();
-// The current page's 140 x 10 title band to the title plate of hdc.
-void DrawPageTitle(HDC hdc);

@@ -21,5 +21,7 @@ extern int32_t idCurrentColor;  // 2008-2035
 extern int32_t iCurrentColor;   // the palette index a fill paints with
 
 int InitPalette();
-int OnGroupCommand(int id);
-int OnColorCommand(int id);
+// A group (IDC_GROUP_FIRST + n) or a color of the group (IDC_COLOR_FIRST + n)
+// chosen: the selection, and with it the index a fill paints with.
+void SelectGroup(int id);
+void SelectColor(int id);

@@ -50,3 +50,7 @@ int RandomNoRepeat(int lo, int hi) {
   UsedValues[r] = 1;
   return r;
 }
+
+int32_t UsedValues[35];
+// Seeded before the program's main function runs.
+Randomizer RandomGenerator;

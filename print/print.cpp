@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "app/diagnostics.h"
-#include "app/shell.h"
-#include "app/state.h"
+#include "base/diagnostics.h"
+#include "base/long_operation.h"
+#include "base/state.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int SendPrintJob(HDC hdc, int32_t xPage, int32_t yPage) {
   bool failed = true;
   if (StartDocA(hdc, &doc) > 0) {
     if (StartPage(hdc) > 0) {
-      if (PrintOption == 0)
+      if (PrintOption == PRINT_DEFAULT)
         RenderDefault(hdc, xPage, yPage);
       else
         RenderAlternate(hdc, xPage, yPage);
@@ -92,29 +92,20 @@ int SendPrintJob(HDC hdc, int32_t xPage, int32_t yPage) {
 }
 
 int PrintPage(HWND hwnd) {
-  bBusy = 1;
+  // Busy while the dialog is up as well, so that no command of the main
+  // window starts under it.
+  LongOperation busy(hwnd, false);
   HDC hdc = GetPrinterDC(hwnd);
-  if (!hdc) {
-    bBusy = 0;
-    return 1;
-  }
+  if (!hdc) return 1;
   const int32_t xPage = GetDeviceCaps(hdc, HORZRES);
   const int32_t yPage = GetDeviceCaps(hdc, VERTRES);
-  if (!xPage && !yPage) AssertBox("xPage || yPage", "Print", 49);
+  if (!xPage && !yPage) HB_ASSERT_BOX("xPage || yPage");
 
-  hCurCursor = hWaitCursor;
-  SetCursor(hCurCursor);
-  EnableWindow(hwnd, FALSE);
+  busy.Disable();
   const int failed = SendPrintJob(hdc, xPage, yPage);
-
-  EnableWindow(hwnd, TRUE);
-  // Input given during the job, and the commands that shortcut keys posted
-  // while a paint had the window enabled under the job, have no effect.
-  DropQueuedMessages(hwnd, WM_KEYFIRST, WM_KEYLAST) && DropQueuedMessages(hwnd, WM_MOUSEMOVE, WM_MBUTTONDBLCLK) &&
-      DropQueuedMessages(hwnd, WM_COMMAND, WM_COMMAND);
-  GetCursorPos(&ptMouse);
-  PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(ptMouse.x, ptMouse.y));
+  // Input given during the job has no effect; the context goes only once the
+  // window is enabled again, the program still busy until it has gone.
+  busy.End();
   DeleteDC(hdc);
-  bBusy = 0;
   return failed;
 }

@@ -18,13 +18,13 @@ struct PRINTPLACEMENT {
   int32_t scale;          // blocks only: printer pixels per page pixel; else 0
 };
 
-// PrintOption 0: one stretched transfer three quarters of the printable
+// PRINT_DEFAULT: one stretched transfer three quarters of the printable
 // height, framed 4 page pixels wide.
 PRINTPLACEMENT PlaceDefault(int32_t xPage, int32_t yPage);
-// PrintOption 2: whole printer pixels per page pixel (3 to 20), about nine
+// PRINT_ALTERNATE2: whole printer pixels per page pixel (3 to 20), about nine
 // tenths of the printable height, framed 3 page pixels wide.
 PRINTPLACEMENT PlaceBlocks(int32_t xPage, int32_t yPage);
-// Every other PrintOption: two stretched halves three quarters of the
+// PRINT_ALTERNATE1 and any other value: two stretched halves three quarters of the
 // printable height, framed 3 page pixels wide.
 PRINTPLACEMENT PlaceHalves(int32_t xPage, int32_t yPage);
 
@@ -50,7 +50,7 @@ HDC GetPrinterDC(HWND owner);
 void CancelPrintDialog();
 // Keeps the program's windows painted while the job is sent; never cancels.
 BOOL CALLBACK PrintAbortProc(HDC hdc, int error);
-// Draw the page on the printer for PrintOption 0 and for any other value.
+// Draw the page on the printer for PRINT_DEFAULT and for any other value.
 // 1, or 0 without drawing when there is no page image.
 int RenderDefault(HDC hdc, int32_t xPage, int32_t yPage);
 int RenderAlternate(HDC hdc, int32_t xPage, int32_t yPage);

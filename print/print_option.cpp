@@ -1,15 +1,10 @@
 #include "print/print_option.h"
 
-#include "ui/border.h"
-#include "ui/dialogs.h"
-
-int32_t PrintOption = 0;
+int32_t PrintOption = PRINT_DEFAULT;
 
 namespace {
 
 constexpr const char* kFileName = "printer.dta";
-constexpr int kFirstRadio = 112;  // Default; 113 and 114 the two alternates
-constexpr int kRadioCount = 3;
 
 void ToBytes(int32_t value, unsigned char (&bytes)[4]) {
   const uint32_t v = uint32_t(value);
@@ -34,7 +29,7 @@ bool WriteValue(HANDLE file) {
 }  // namespace
 
 int LoadPrintOption() {
-  PrintOption = 0;
+  PrintOption = PRINT_DEFAULT;
   const HFILE file = _lopen(kFileName, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) {
     if (GetLastError() == ERROR_FILE_NOT_FOUND) {
@@ -64,53 +59,4 @@ int SavePrintOption() {
   const bool ok = WriteValue(file);
   CloseHandle(file);
   return ok ? 1 : 0;
-}
-
-INT_PTR CALLBACK PrintOptionsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      CenterDialog(dialog, DIALOG_PRINT_OPTIONS);
-      if (PrintOption >= 0 && PrintOption < kRadioCount)
-        CheckRadioButton(dialog, kFirstRadio, kFirstRadio + kRadioCount - 1, kFirstRadio + PrintOption);
-      return 1;
-    case WM_ERASEBKGND: {
-      HDC hdc = reinterpret_cast<HDC>(wParam);
-      DrawBitmapAt(hdc, "IntroBackGrd", 0, 0);
-      DrawBitmapAt(hdc, "AboutTextFrame", 18, 20);
-      DrawBitmapAt(hdc, "PrintOptions", 54, 82);
-      return 1;
-    }
-    case WM_DRAWITEM: {
-      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item->CtlID == IDOK) DrawButtonFace(item, "OKButtonDown", "OKButtonUp");
-      return 0;
-    }
-    case WM_COMMAND:
-      // The whole parameter: a notification other than a plain click does nothing.
-      if (wParam >= WPARAM(kFirstRadio) && wParam < WPARAM(kFirstRadio + kRadioCount)) {
-        CheckRadioButton(dialog, kFirstRadio, kFirstRadio + kRadioCount - 1, int(wParam));
-        return 1;
-      }
-      if (wParam == IDOK) {
-        for (int i = 0; i < kRadioCount; ++i) {
-          if (IsDlgButtonChecked(dialog, kFirstRadio + i) == BST_CHECKED) {
-            PrintOption = i;
-            break;
-          }
-        }
-        SavePrintOption();
-        EndDialog(dialog, IDOK);
-        return 1;
-      }
-      if (wParam == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-        return 1;
-      }
-      return 0;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(AnswerControlColor(reinterpret_cast<HDC>(wParam)));
-    default:
-      return 0;
-  }
 }

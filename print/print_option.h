@@ -1,4 +1,4 @@
-// The print method chosen in the Print options dialog, kept between runs in
+// The print method chosen in the Printing Options dialog, kept between runs in
 // printer.dta: four bytes, the value little-endian.
 #pragma once
 
@@ -6,8 +6,16 @@
 
 #include <cstdint>
 
-// 0 the default method, 1 and 2 the alternates; the print job takes any other
-// value as 1.
+// The ways of putting the page on the sheet, by the value printer.dta stores.
+enum PrintMethod : int32_t {
+  PRINT_DEFAULT = 0,     // one stretched transfer
+  PRINT_ALTERNATE1 = 1,  // two stretched halves
+  PRINT_ALTERNATE2 = 2,  // whole printer pixels per page pixel
+  PRINT_METHOD_COUNT = 3,
+};
+
+// A PrintMethod as read from printer.dta; the print job takes any other value
+// as PRINT_ALTERNATE1.
 extern int32_t PrintOption;
 
 // Reads printer.dta, creating it with 0 only when it does not exist. A file
@@ -17,5 +25,3 @@ int LoadPrintOption();
 // Writes the four bytes of PrintOption at the start of printer.dta, keeping
 // whatever follows them. Returns 1 when they were written.
 int SavePrintOption();
-
-INT_PTR CALLBACK PrintOptionsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -92,7 +92,7 @@ int RenderDefault(HDC hdc, int32_t xPage, int32_t yPage) {
 
 int RenderAlternate(HDC hdc, int32_t xPage, int32_t yPage) {
   if (!HavePage()) return 0;
-  const bool blocks = PrintOption == 2;
+  const bool blocks = PrintOption == PRINT_ALTERNATE2;
   const PRINTPLACEMENT at = blocks ? PlaceBlocks(xPage, yPage) : PlaceHalves(xPage, yPage);
   TurnPage();
 

@@ -1,7 +1,10 @@
 #include "ui/border.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "base/diagnostics.h"
+#include "base/state.h"
+
+HBITMAP hbmTopBottomBorder;
+HBITMAP hbmLeftRightBorder;
 
 namespace {
 
@@ -35,7 +38,7 @@ void DrawBorder(HDC target) {
   // Both contexts go before the bitmap, which may not be deleted while selected.
   DeleteDC(frame);
   DeleteDC(art);
-  if (!DeleteObject(HBMSave)) AssertBox("DeleteObject ( HBMSave )", "Drawbrdr", 97);
+  if (!DeleteObject(HBMSave)) HB_ASSERT_BOX("DeleteObject ( HBMSave )");
 }
 
 int DrawBitmapAt(HDC hdc, const char* name, int x, int y) {

@@ -1,7 +1,8 @@
 #include "ui/buttons.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "page/palette.h"
+#include "page/sounds.h"
 #include "ui/border.h"
 
 ButtonRecord MainButtons[MAIN_BUTTON_COUNT] = {
@@ -59,6 +60,13 @@ void Create(HWND parent, ButtonRecord& button) {
   button.hWnd = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, button.x,
                                 button.y, button.cx, button.cy, parent,
                                 reinterpret_cast<HMENU>(INT_PTR(button.id)), hInst, nullptr);
+}
+
+// A pushed-then-released state change makes an owner-drawn button repaint
+// with whatever the selection now says.
+void Repaint(HWND button) {
+  SendMessageA(button, BM_SETSTATE, TRUE, 0);
+  SendMessageA(button, BM_SETSTATE, FALSE, 0);
 }
 
 void Delete(HBITMAP& bitmap) {
@@ -132,4 +140,21 @@ void FreeButtonBitmaps() {
   for (HBITMAP& face : hbmFaceDown) Delete(face);
   for (HBITMAP& color : hbmColor) Delete(color);
   for (HBITMAP& group : hbmGroup) Delete(group);
+}
+
+int OnGroupCommand(int id) {
+  int previous = idCurrentGroup - IDC_GROUP_FIRST;
+  PlaySoundOnce(SOUND_CLICK);
+  SelectGroup(id);
+  Repaint(GroupButtons[previous].hWnd);
+  for (ButtonRecord& color : ColorButtons) Repaint(color.hWnd);
+  return 0;
+}
+
+int OnColorCommand(int id) {
+  int previous = idCurrentColor - IDC_COLOR_FIRST;
+  PlaySoundOnce(SOUND_CLICK);
+  SelectColor(id);
+  Repaint(ColorButtons[previous].hWnd);
+  return 0;
 }

@@ -29,3 +29,7 @@ int CreatePageButtons(HWND hwndMain);
 LRESULT DrawMainButton(const DRAWITEMSTRUCT* item);
 // Frees the faces and palette bitmaps that CreatePageButtons loaded.
 void FreeButtonBitmaps();
+// A group or color button's command: the click sound, the selection, and the
+// buttons whose look the change touches repainted.
+int OnGroupCommand(int id);
+int OnColorCommand(int id);

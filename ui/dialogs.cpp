@@ -3,47 +3,15 @@
 #include <cstring>
 #include <vector>
 
-#include "app/diagnostics.h"
-#include "app/state.h"
-#include "app/strings.h"
+#include "base/diagnostics.h"
+#include "base/state.h"
+#include "base/string_ids.h"
+#include "base/strings.h"
 #include "ui/fonts.h"
+#include "ui/info.h"
+#include "ui/intro.h"
 
 namespace {
-
-constexpr DWORD kOwnerDrawn = WS_VISIBLE | BS_OWNERDRAW;
-
-const ControlDescription InfoControls[] = {
-    {39, 124, 104, 23, IDOK, kOwnerDrawn, u"BUTTON", u"&Done"},
-    {39, 35, 104, 23, 110, kOwnerDrawn, u"BUTTON", u"&About"},
-    {39, 68, 104, 23, 111, kOwnerDrawn, u"BUTTON", u"&Printing Options"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
-};
-
-const ControlDescription PrintOptionsControls[] = {
-    {39, 53, 105, 12, 112, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
-    {39, 70, 105, 12, 113, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
-    {39, 87, 105, 12, 114, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
-    {64, 150, 48, 23, IDOK, kOwnerDrawn, u"BUTTON", u"&OK"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
-};
-
-const ControlDescription AboutControls[] = {
-    {82, 22, 16, 16, 2500, WS_VISIBLE | SS_ICON, u"STATIC", u"HueberryIcon"},
-    {0, 48, 180, 9, 2501, WS_VISIBLE | SS_CENTER, u"STATIC", u"Hueberry"},
-    {0, 58, 180, 9, 2502, WS_VISIBLE | SS_CENTER, u"STATIC", u"Version 4.22"},
-    {0, 80, 180, 9, 2503, WS_VISIBLE | SS_CENTER, u"STATIC", u"Made by the Hueberry makers"},
-    {0, 102, 180, 9, 2504, WS_VISIBLE | SS_CENTER, u"STATIC", u"Program: the Hueberry developers"},
-    {0, 111, 180, 9, 2505, WS_VISIBLE | SS_CENTER, u"STATIC", u"Music and sounds: the Hueberry band"},
-    {0, 89, 180, 9, 2506, WS_VISIBLE | SS_CENTER, u"STATIC", u"Pictures: the Hueberry artists"},
-    {0, 125, 180, 9, 2509, WS_VISIBLE | SS_CENTER, u"STATIC", u"Happy coloring!"},
-    {64, 150, 48, 23, IDOK, kOwnerDrawn, u"BUTTON", u"&OK"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
-};
-
-const ControlDescription EndingControls[] = {
-    {177, 272, 48, 23, IDOK, kOwnerDrawn, u"BUTTON", u"&OK"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
-};
 
 // Writes the template into its block, and refuses (rather than trusting the
 // sizes) to pass the block's end.
@@ -101,6 +69,7 @@ const DialogDescription DialogDescriptions[DIALOG_COUNT] = {
 };
 
 const ControlDescription* DialogControls[DIALOG_COUNT];
+HBRUSH hNullBrush;
 
 void InitDialogTable() {
   DialogControls[DIALOG_INFO] = InfoControls;
@@ -160,7 +129,7 @@ HGLOBAL BuildDialogTemplate(int index, LONG baseUnits, SIZE_T blockSize) {
   GlobalUnlock(hTemplate);
 
   if (out.Overflowed()) {
-    AssertBox("the dialog template fits its block", __FILE__, __LINE__);
+    HB_ASSERT_BOX("the dialog template fits its block");
     GlobalFree(hTemplate);
     return nullptr;
   }
@@ -170,7 +139,7 @@ HGLOBAL BuildDialogTemplate(int index, LONG baseUnits, SIZE_T blockSize) {
 INT_PTR RunDialog(HWND owner, int index, DLGPROC proc, LPARAM param) {
   HGLOBAL hTemplate = BuildDialogTemplate(index);
   if (!hTemplate) {
-    MessageBoxA(owner, "Insufficient memory.", LoadStr(5, 1), MB_OK);
+    MessageBoxA(owner, "Insufficient memory.", LoadStr(IDS_PROGRAM_NAME, 1), MB_OK);
     return 0;
   }
   const auto* dialogTemplate = static_cast<LPCDLGTEMPLATEA>(GlobalLock(hTemplate));

@@ -38,6 +38,9 @@ struct ControlDescription {
   const char16_t* pszText;
 };
 
+// The style of the dialogs' owner-drawn push buttons.
+constexpr DWORD DIALOG_OWNER_DRAWN = WS_VISIBLE | BS_OWNERDRAW;
+
 extern const DialogDescription DialogDescriptions[DIALOG_COUNT];
 // Each dialog's control list, set up at start-up by InitDialogTable.
 extern const ControlDescription* DialogControls[DIALOG_COUNT];
@@ -45,6 +48,8 @@ extern const ControlDescription* DialogControls[DIALOG_COUNT];
 constexpr SIZE_T DIALOG_TEMPLATE_BLOCK = 4096;
 
 void InitDialogTable();
+// The brush AnswerControlColor gives, made when the main window is created.
+extern HBRUSH hNullBrush;
 
 // The finished template in movable global memory, or null when the memory
 // cannot be had (or, after an assertion box, when it would not fit).

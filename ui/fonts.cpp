@@ -49,3 +49,7 @@ HFONT FontSet::Font(int slot) const {
   if (slot < 0 || slot >= FONT_SLOTS || !rgFonts[slot]) return nullptr;
   return rgFonts[slot]->hFont;
 }
+
+// Made before the program's main function runs: the dialogs find them ready.
+FontSet ArialFonts("arial");
+FontSet ArialBoldFonts("arial bold");

@@ -1,15 +1,67 @@
 #include "ui/info.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "print/print_option.h"
 #include "ui/border.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 
-namespace {
+// The controls of each dialog, beside its procedure. Sizes and positions are
+// in stored units (see DialogDescription).
+enum : int {
+  IDC_ABOUT = 110,
+  IDC_PRINT_OPTIONS = 111,
+};
 
-constexpr int IDC_ABOUT = 110;
-constexpr int IDC_PRINT_OPTIONS = 111;
+const ControlDescription InfoControls[] = {
+    {39, 124, 104, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&Done"},
+    {39, 35, 104, 23, IDC_ABOUT, DIALOG_OWNER_DRAWN, u"BUTTON", u"&About"},
+    {39, 68, 104, 23, IDC_PRINT_OPTIONS, DIALOG_OWNER_DRAWN, u"BUTTON", u"&Printing Options"},
+    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+// One radio button per print method, in PrintMethod order.
+enum : int {
+  IDC_METHOD_DEFAULT = 112,
+  IDC_METHOD_ALTERNATE1 = 113,
+  IDC_METHOD_ALTERNATE2 = 114,
+};
+static_assert(IDC_METHOD_ALTERNATE1 - IDC_METHOD_DEFAULT == PRINT_ALTERNATE1 &&
+              IDC_METHOD_ALTERNATE2 - IDC_METHOD_DEFAULT == PRINT_ALTERNATE2);
+
+const ControlDescription PrintOptionsControls[] = {
+    {39, 53, 105, 12, IDC_METHOD_DEFAULT, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
+    {39, 70, 105, 12, IDC_METHOD_ALTERNATE1, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
+    {39, 87, 105, 12, IDC_METHOD_ALTERNATE2, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
+    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&OK"},
+    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+enum : int {
+  IDC_ABOUT_ICON = 2500,
+  IDC_ABOUT_NAME = 2501,
+  IDC_ABOUT_VERSION = 2502,
+  IDC_ABOUT_MAKERS = 2503,
+  IDC_ABOUT_PROGRAM = 2504,
+  IDC_ABOUT_MUSIC = 2505,
+  IDC_ABOUT_PICTURES = 2506,
+  IDC_ABOUT_GREETING = 2509,
+};
+
+const ControlDescription AboutControls[] = {
+    {82, 22, 16, 16, IDC_ABOUT_ICON, WS_VISIBLE | SS_ICON, u"STATIC", u"HueberryIcon"},
+    {0, 48, 180, 9, IDC_ABOUT_NAME, WS_VISIBLE | SS_CENTER, u"STATIC", u"Hueberry"},
+    {0, 58, 180, 9, IDC_ABOUT_VERSION, WS_VISIBLE | SS_CENTER, u"STATIC", u"Version 4.22"},
+    {0, 80, 180, 9, IDC_ABOUT_MAKERS, WS_VISIBLE | SS_CENTER, u"STATIC", u"Made by the Hueberry makers"},
+    {0, 102, 180, 9, IDC_ABOUT_PROGRAM, WS_VISIBLE | SS_CENTER, u"STATIC", u"Program: the Hueberry developers"},
+    {0, 111, 180, 9, IDC_ABOUT_MUSIC, WS_VISIBLE | SS_CENTER, u"STATIC", u"Music and sounds: the Hueberry band"},
+    {0, 89, 180, 9, IDC_ABOUT_PICTURES, WS_VISIBLE | SS_CENTER, u"STATIC", u"Pictures: the Hueberry artists"},
+    {0, 125, 180, 9, IDC_ABOUT_GREETING, WS_VISIBLE | SS_CENTER, u"STATIC", u"Happy coloring!"},
+    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&OK"},
+    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+namespace {
 
 struct AboutLine {
   int id;
@@ -18,9 +70,10 @@ struct AboutLine {
 };
 
 const AboutLine AboutLines[] = {
-    {2501, ArialBoldFonts, FONT_10PT}, {2502, ArialFonts, FONT_8PT},  {2503, ArialFonts, FONT_8PT},
-    {2506, ArialFonts, FONT_10PT},     {2504, ArialFonts, FONT_10PT}, {2505, ArialFonts, FONT_10PT},
-    {2509, ArialBoldFonts, FONT_12PT},
+    {IDC_ABOUT_NAME, ArialBoldFonts, FONT_10PT},    {IDC_ABOUT_VERSION, ArialFonts, FONT_8PT},
+    {IDC_ABOUT_MAKERS, ArialFonts, FONT_8PT},       {IDC_ABOUT_PICTURES, ArialFonts, FONT_10PT},
+    {IDC_ABOUT_PROGRAM, ArialFonts, FONT_10PT},     {IDC_ABOUT_MUSIC, ArialFonts, FONT_10PT},
+    {IDC_ABOUT_GREETING, ArialBoldFonts, FONT_12PT},
 };
 
 INT_PTR ColorAnswer(WPARAM wParam) {
@@ -90,6 +143,55 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
       if (wParam == IDOK || wParam == IDCANCEL) {
         EndDialog(dialog, INT_PTR(wParam));
+        return 1;
+      }
+      return 0;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return ColorAnswer(wParam);
+    default:
+      return 0;
+  }
+}
+
+INT_PTR CALLBACK PrintOptionsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      CenterDialog(dialog, DIALOG_PRINT_OPTIONS);
+      if (PrintOption >= 0 && PrintOption < PRINT_METHOD_COUNT)
+        CheckRadioButton(dialog, IDC_METHOD_DEFAULT, IDC_METHOD_ALTERNATE2, IDC_METHOD_DEFAULT + PrintOption);
+      return 1;
+    case WM_ERASEBKGND: {
+      HDC hdc = reinterpret_cast<HDC>(wParam);
+      DrawBitmapAt(hdc, "IntroBackGrd", 0, 0);
+      DrawBitmapAt(hdc, "AboutTextFrame", 18, 20);
+      DrawBitmapAt(hdc, "PrintOptions", 54, 82);
+      return 1;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID == IDOK) DrawButtonFace(item, "OKButtonDown", "OKButtonUp");
+      return 0;
+    }
+    case WM_COMMAND:
+      // The whole parameter: a notification other than a plain click does nothing.
+      if (wParam >= WPARAM(IDC_METHOD_DEFAULT) && wParam <= WPARAM(IDC_METHOD_ALTERNATE2)) {
+        CheckRadioButton(dialog, IDC_METHOD_DEFAULT, IDC_METHOD_ALTERNATE2, int(wParam));
+        return 1;
+      }
+      if (wParam == IDOK) {
+        for (int method = PRINT_DEFAULT; method < PRINT_METHOD_COUNT; ++method) {
+          if (IsDlgButtonChecked(dialog, IDC_METHOD_DEFAULT + method) == BST_CHECKED) {
+            PrintOption = method;
+            break;
+          }
+        }
+        SavePrintOption();
+        EndDialog(dialog, IDOK);
+        return 1;
+      }
+      if (wParam == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
         return 1;
       }
       return 0;

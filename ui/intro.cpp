@@ -1,10 +1,17 @@
 #include "ui/intro.h"
 
-#include "app/offscreen.h"
-#include "app/state.h"
-#include "print/print.h"
+#include "base/offscreen.h"
+#include "base/state.h"
 #include "ui/border.h"
 #include "ui/dialogs.h"
+
+HBITMAP hbmDotPattern;
+HBITMAP hbmDotPatternShadow;
+
+const ControlDescription EndingControls[] = {
+    {177, 272, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&OK"},
+    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+};
 
 namespace {
 
@@ -40,7 +47,6 @@ void PaintIntroScreen(HDC target) {
 }
 
 LRESULT LeaveIntro(HWND hwnd) {
-  LoadPrintOption();
   EnableWindow(hwnd, FALSE);
   bBusy = 0;
   nScreenState = SCREEN_INTRO_DONE;

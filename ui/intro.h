@@ -3,6 +3,14 @@
 
 #include <windows.h>
 
+#include "ui/dialogs.h"
+
+extern const ControlDescription EndingControls[];
+
+// The intro's dotted background and its panel's shadow, 8 x 8 tiles loaded at start-up.
+extern HBITMAP hbmDotPattern;
+extern HBITMAP hbmDotPatternShadow;
+
 // The whole intro, composed off screen and copied in one piece.
 void PaintIntroScreen(HDC target);
 // The intro's OK: the page screen is set up by the main window's next paint.

@@ -1,4 +1,4 @@
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 #include <time.h>
 

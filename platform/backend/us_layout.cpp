@@ -1,6 +1,6 @@
 #include "backend/us_layout.h"
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 namespace hb::backend {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 namespace {
 

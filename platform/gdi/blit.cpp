@@ -46,8 +46,3 @@ int SetStretchBltMode(HDC hdc, int mode) {
   dc->s.stretchMode = mode;
   return old;
 }
-
-int GetStretchBltMode(HDC hdc) {
-  DeviceContext* dc = LookupDC(hdc);
-  return dc ? dc->s.stretchMode : 0;
-}

@@ -34,20 +34,6 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush) {
   return static_cast<HBRUSH>(RegisterObject(std::move(brush)));
 }
 
-HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
-  if (iStyle < PS_SOLID || iStyle > PS_INSIDEFRAME) return nullptr;
-  auto pen = std::make_unique<Pen>();
-  pen->style = UINT(iStyle);
-  // Width 0 is the one-pixel cosmetic pen; broken styles are cosmetic only.
-  pen->width = cWidth < 1 || (iStyle >= PS_DASH && iStyle <= PS_DASHDOTDOT) ? 1 : cWidth;
-  pen->color = color & 0xFFFFFF;
-  return static_cast<HPEN>(RegisterObject(std::move(pen)));
-}
-
-HPEN CreatePenIndirect(const LOGPEN* plpen) {
-  return plpen ? CreatePen(int(plpen->lopnStyle), plpen->lopnWidth.x, plpen->lopnColor) : nullptr;
-}
-
 namespace {
 
 template <class T>
@@ -70,7 +56,6 @@ T Read(HDC hdc, T DcState::*field, T failure) {
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
   return Exchange(hdc, &DcState::bkColor, color & 0xFFFFFF, CLR_INVALID);
 }
-COLORREF GetBkColor(HDC hdc) { return Read(hdc, &DcState::bkColor, CLR_INVALID); }
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
   return Exchange(hdc, &DcState::textColor, color & 0xFFFFFF, CLR_INVALID);
 }
@@ -78,23 +63,18 @@ COLORREF GetTextColor(HDC hdc) { return Read(hdc, &DcState::textColor, CLR_INVAL
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
   return Exchange(hdc, &DcState::dcBrushColor, color & 0xFFFFFF, CLR_INVALID);
 }
-COLORREF GetDCBrushColor(HDC hdc) { return Read(hdc, &DcState::dcBrushColor, CLR_INVALID); }
 COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
   return Exchange(hdc, &DcState::dcPenColor, color & 0xFFFFFF, CLR_INVALID);
 }
-COLORREF GetDCPenColor(HDC hdc) { return Read(hdc, &DcState::dcPenColor, CLR_INVALID); }
 
 int SetBkMode(HDC hdc, int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
   return Exchange(hdc, &DcState::bkMode, mode, 0);
 }
-int GetBkMode(HDC hdc) { return Read(hdc, &DcState::bkMode, 0); }
 
 int SetPolyFillMode(HDC hdc, int mode) {
   if (mode != ALTERNATE && mode != WINDING) return 0;
   return Exchange(hdc, &DcState::polyFillMode, mode, 0);
 }
-int GetPolyFillMode(HDC hdc) { return Read(hdc, &DcState::polyFillMode, 0); }
 
 UINT SetTextAlign(HDC hdc, UINT align) { return Exchange(hdc, &DcState::textAlign, align, UINT(GDI_ERROR)); }
-UINT GetTextAlign(HDC hdc) { return Read(hdc, &DcState::textAlign, UINT(GDI_ERROR)); }

@@ -37,24 +37,6 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   return static_cast<HRGN>(RegisterObject(std::move(region)));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* lprect) {
-  return lprect ? CreateRectRgn(lprect->left, lprect->top, lprect->right, lprect->bottom) : nullptr;
-}
-
-BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom) {
-  Region* region = LookupRegion(hrgn);
-  if (!region) return FALSE;
-  region->rect = Normalized(left, top, right, bottom);
-  return TRUE;
-}
-
-int GetRgnBox(HRGN hrgn, LPRECT lprc) {
-  Region* region = LookupRegion(hrgn);
-  if (!region || !lprc) return ERROR;
-  *lprc = region->rect;
-  return region->rect.right > region->rect.left ? SIMPLEREGION : NULLREGION;
-}
-
 int SelectClipRgn(HDC hdc, HRGN hrgn) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return ERROR;
@@ -73,7 +55,7 @@ int SelectClipRgn(HDC hdc, HRGN hrgn) {
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return ERROR;
-  const POINT d{dc->s.viewportOrg.x - dc->s.windowOrg.x, dc->s.viewportOrg.y - dc->s.windowOrg.y};
+  const POINT d = dc->s.viewportOrg;
   RECT r = Normalized(left + d.x, top + d.y, right + d.x, bottom + d.y);
   if (dc->s.hasClip) r = Intersection(r, dc->s.clip);
   dc->s.hasClip = true;

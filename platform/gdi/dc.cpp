@@ -229,16 +229,3 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
   return SetOrigin(hdc, &DcState::viewportOrg, x, y, lppt);
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt) { return GetOrigin(hdc, &DcState::viewportOrg, lppt); }
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT lppt) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc) return FALSE;
-  POINT p = dc->s.viewportOrg;
-  return SetViewportOrgEx(hdc, p.x + dx, p.y + dy, lppt);
-}
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  return SetOrigin(hdc, &DcState::windowOrg, x, y, lppt);
-}
-BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt) { return GetOrigin(hdc, &DcState::windowOrg, lppt); }
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  return SetOrigin(hdc, &DcState::brushOrg, x, y, lppt);
-}

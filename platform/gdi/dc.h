@@ -24,7 +24,7 @@ struct DcState {
   int polyFillMode = ALTERNATE;
   int stretchMode = BLACKONWHITE;
   UINT textAlign = TA_LEFT | TA_TOP;
-  POINT viewportOrg{}, windowOrg{}, brushOrg{}, position{};
+  POINT viewportOrg{}, position{};
   bool hasClip = false;
   RECT clip{};  // the selected clip region, device coordinates
 };
@@ -63,7 +63,7 @@ struct DeviceContext : GdiObject {
   bool mono() const { return kind == Kind::Memory && s.bitmap->mono; }
   // Adds to a logical coordinate to give a surface coordinate.
   POINT offset() const {
-    return {origin.x + s.viewportOrg.x - s.windowOrg.x, origin.y + s.viewportOrg.y - s.windowOrg.y};
+    return {origin.x + s.viewportOrg.x, origin.y + s.viewportOrg.y};
   }
 };
 

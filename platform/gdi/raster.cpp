@@ -22,8 +22,8 @@ Paint::Paint(const DeviceContext& dc, const Brush* brush) {
     uint32_t px = p.pixels[i];
     tile_[i] = brush->monoPattern ? (px ? bg : fg) : (dc.mono() ? ToMono(px) : px);
   }
-  orgX_ = dc.origin.x + dc.s.brushOrg.x;
-  orgY_ = dc.origin.y + dc.s.brushOrg.y;
+  orgX_ = dc.origin.x;
+  orgY_ = dc.origin.y;
 }
 
 Paint Paint::Solid(uint32_t pixel) {

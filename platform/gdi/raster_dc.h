@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "gdi/surface.h"
+#include "hb_testing.h"
 #include "windows.h"
 
 namespace hb::gdi {
@@ -19,11 +20,7 @@ struct DeviceCaps {
   int offsetX = 0, offsetY = 0;               // PHYSICALOFFSETX/Y
 };
 
-// A printer-like DC drawing onto `surface` (HORZRES/VERTRES are its size).
-// The physical page defaults to the surface itself. The surface must outlive
-// the DC; DeleteDC frees the DC only.
-HDC CreateRasterDC(Surface* surface, int dpiX, int dpiY, int physicalWidth = 0,
-                   int physicalHeight = 0, int offsetX = 0, int offsetY = 0);
+// CreateRasterDC (hb_testing.h) makes a printer-like DC drawing onto a surface.
 
 // Called once when DeleteDC frees the raster DC `hdc` (before it goes), so
 // that whatever owns its surface can end its work and free the surface.

@@ -25,7 +25,7 @@ void StrokeLine(DeviceContext& dc, const Paint& pen, POINT a, POINT b) {
   });
 }
 
-// Rectangle, RoundRect and Ellipse: the pen's band round the edge, the brush inside.
+// Rectangle and Ellipse: the pen's band round the edge, the brush inside.
 BOOL DrawBox(HDC hdc, int left, int top, int right, int bottom, double rx, double ry) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return FALSE;
@@ -88,17 +88,8 @@ int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   return 1;
 }
 
-BOOL InvertRect(HDC hDC, const RECT* lprc) {
-  if (!lprc) return FALSE;
-  return PatBlt(hDC, lprc->left, lprc->top, lprc->right - lprc->left, lprc->bottom - lprc->top, DSTINVERT);
-}
-
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   return DrawBox(hdc, left, top, right, bottom, 0, 0);
-}
-
-BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
-  return DrawBox(hdc, left, top, right, bottom, std::abs(width) / 2.0, std::abs(height) / 2.0);
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {

@@ -2,7 +2,7 @@
 // backing stores and the composed screen go to the display without conversion.
 #pragma once
 
-#include "backend/surface.h"
+#include "hb_surface.h"
 
 namespace hb::gdi {
 using backend::Surface;

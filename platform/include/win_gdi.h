@@ -409,17 +409,10 @@ BOOL RestoreDC(HDC hdc, int nSavedDC);
 int GetDeviceCaps(HDC hdc, int index);
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt);
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT lppt);
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt);
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 
 // ---- Regions and clipping ------------------------------------------------------
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const RECT* lprect);
-BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom);
-int GetRgnBox(HRGN hrgn, LPRECT lprc);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, LPRECT lprect);
@@ -450,7 +443,6 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop);
 int SetStretchBltMode(HDC hdc, int mode);
-int GetStretchBltMode(HDC hdc);
 int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                   int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
                   UINT iUsage, DWORD rop);
@@ -465,30 +457,21 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP hbm);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush);
-HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
-HPEN CreatePenIndirect(const LOGPEN* plpen);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
-COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
-int GetBkMode(HDC hdc);
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);
 int SetPolyFillMode(HDC hdc, int mode);
-int GetPolyFillMode(HDC hdc);
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
-COLORREF GetDCBrushColor(HDC hdc);
 COLORREF SetDCPenColor(HDC hdc, COLORREF color);
-COLORREF GetDCPenColor(HDC hdc);
 
 // ---- Shapes --------------------------------------------------------------------
-// FillRect, FrameRect, InvertRect and DrawTextA belong to the window manager's
+// FillRect, FrameRect and DrawTextA belong to the window manager's
 // API in Windows; they live here because they are pure drawing.
 
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
-BOOL InvertRect(HDC hDC, const RECT* lprc);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
-BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt);
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt);
@@ -511,7 +494,6 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 int GetTextFaceA(HDC hdc, int c, LPSTR lpName);
 UINT SetTextAlign(HDC hdc, UINT align);
-UINT GetTextAlign(HDC hdc);
 
 typedef LOGFONTA LOGFONT;
 typedef TEXTMETRICA TEXTMETRIC;

@@ -237,5 +237,3 @@ DWORD GetTickCount(void);
 ULONGLONG GetTickCount64(void);
 // Sleep(0) gives the rest of the time slice to another thread.
 void Sleep(DWORD dwMilliseconds);
-BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
-BOOL QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);

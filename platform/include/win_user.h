@@ -397,9 +397,6 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define GW_OWNER 4
 #define GW_CHILD 5
 
-#define GA_PARENT 1
-#define GA_ROOT 2
-#define GA_ROOTOWNER 3
 
 // ---- Window data -------------------------------------------------------------------
 
@@ -509,8 +506,6 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 // given as MAKEINTATOM(atom).
 #define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
-BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance);
-BOOL GetClassInfoA(HINSTANCE hInstance, LPCSTR lpClassName, LPWNDCLASSA lpWndClass);
 
 // ---- Windows ---------------------------------------------------------------------------
 
@@ -518,8 +513,6 @@ BOOL GetClassInfoA(HINSTANCE hInstance, LPCSTR lpClassName, LPWNDCLASSA lpWndCla
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
                      int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                      HINSTANCE hInstance, LPVOID lpParam);
-#define CreateWindowA(cls, name, style, x, y, w, h, parent, menu, inst, param) \
-  CreateWindowExA(0L, cls, name, style, x, y, w, h, parent, menu, inst, param)
 BOOL DestroyWindow(HWND hWnd);
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
@@ -536,7 +529,6 @@ HWND WindowFromPoint(POINT Point);
 HWND ChildWindowFromPoint(HWND hWndParent, POINT Point);
 
 HWND GetParent(HWND hWnd);
-HWND GetAncestor(HWND hwnd, UINT gaFlags);
 HWND GetWindow(HWND hWnd, UINT uCmd);
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int GetDlgCtrlID(HWND hWnd);
@@ -582,7 +574,6 @@ LRESULT DispatchMessageA(const MSG* lpMsg);
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LONG GetMessageTime(void);
-DWORD GetMessagePos(void);
 // TRUE when mouse or keyboard input waits in the queue.
 BOOL GetInputState(void);
 // A key (or mouse button) as the messages retrieved so far leave it, and as it
@@ -605,7 +596,6 @@ BOOL UpdateWindow(HWND hWnd);
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 HDC GetDC(HWND hWnd);
-HDC GetWindowDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 
 // ---- System settings ----------------------------------------------------------------------------
@@ -617,15 +607,9 @@ HBRUSH GetSysColorBrush(int nIndex);
 
 // ---- Rectangles ------------------------------------------------------------------------------------
 
-BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
-BOOL SetRectEmpty(LPRECT lprc);
-BOOL CopyRect(LPRECT lprcDst, const RECT* lprcSrc);
 BOOL IsRectEmpty(const RECT* lprc);
 BOOL PtInRect(const RECT* lprc, POINT pt);
-BOOL OffsetRect(LPRECT lprc, int dx, int dy);
 BOOL InflateRect(LPRECT lprc, int dx, int dy);
-BOOL IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
-BOOL UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 BOOL EqualRect(const RECT* lprc1, const RECT* lprc2);
 
 // ---- Dialogs -----------------------------------------------------------------------------
@@ -684,7 +668,6 @@ typedef LPCDLGTEMPLATEA LPCDLGTEMPLATE;
 // The horizontal unit in the low word, the vertical one in the high word: 8 x 16
 // here, so that a dialog unit is exactly two pixels each way.
 LONG GetDialogBaseUnits(void);
-BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 
 // Runs a modal dialog from a template in memory and returns what EndDialog
 // was given; -1 when the template is malformed or the dialog cannot be made.
@@ -692,7 +675,6 @@ BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 // first) and is posted again for the caller's loop.
 INT_PTR DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,
                                 DLGPROC lpDialogFunc, LPARAM dwInitParam);
-#define DialogBoxIndirectA(inst, tmpl, parent, proc) DialogBoxIndirectParamA(inst, tmpl, parent, proc, 0)
 // A modeless dialog: shown at once when the template says WS_VISIBLE.
 HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,
                                 DLGPROC lpDialogFunc, LPARAM dwInitParam);
@@ -702,28 +684,20 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg);
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam);
-BOOL SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString);
-UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax);
 BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
 BOOL CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
 UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
 
 #define DialogBoxIndirectParam DialogBoxIndirectParamA
-#define DialogBoxIndirect DialogBoxIndirectA
 #define CreateDialogIndirectParam CreateDialogIndirectParamA
 #define DefDlgProc DefDlgProcA
 #define IsDialogMessage IsDialogMessageA
 #define SendDlgItemMessage SendDlgItemMessageA
-#define SetDlgItemText SetDlgItemTextA
-#define GetDlgItemText GetDlgItemTextA
 
 // ---- Unsuffixed names -------------------------------------------------------------------------------
 
 #define RegisterClass RegisterClassA
-#define UnregisterClass UnregisterClassA
-#define GetClassInfo GetClassInfoA
 #define CreateWindowEx CreateWindowExA
-#define CreateWindow CreateWindowA
 #define GetWindowLongPtr GetWindowLongPtrA
 #define SetWindowLongPtr SetWindowLongPtrA
 #define GetWindowLong GetWindowLongA

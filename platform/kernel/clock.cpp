@@ -37,21 +37,3 @@ void Sleep(DWORD dwMilliseconds) {
     if (dwMilliseconds != INFINITE) return;
   }
 }
-
-BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
-  if (!lpPerformanceCount) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  lpPerformanceCount->QuadPart = hb::kernel::NanosecondsSinceBoot();
-  return TRUE;
-}
-
-BOOL QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
-  if (!lpFrequency) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  lpFrequency->QuadPart = 1000000000;  // the counter counts nanoseconds
-  return TRUE;
-}

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "kernel/memory_faults.h"
+#include "hb_testing.h"
 #include "win_kernel.h"
 
 namespace {

@@ -2,20 +2,18 @@
 #pragma once
 
 #include "hb_resource_table.h"
+#include "hb_testing.h"
 #include "windows.h"
 
 namespace hb::kernel {
-
-// Makes `table` the program's resources (it must outlive their use).
-void InstallResources(ResourceTable table);
 
 // The resource of a type and a name, or null. `type` is a type name or one of
 // the predefined RT_ values; `name` is a name, MAKEINTRESOURCE(id) or "#id".
 // Names compare without regard to ASCII case, as Windows compares them.
 const ResourceEntry* FindEntry(LPCSTR type, LPCSTR name);
 
-// The program's module handle, the one GetModuleHandleA(NULL) returns.
+// The program's module handle, the one GetModuleHandleA(NULL) returns (set
+// with SetProgramInstance).
 HINSTANCE ProgramInstance();
-void SetProgramInstance(HINSTANCE instance);
 
 }  // namespace hb::kernel

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "mm/mm_shutdown.h"
 #include "mm/mm_timer.h"
 #include "win_mm.h"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "hb_testing.h"  // PeriodsBegun
 #include "win_mm.h"
 
 namespace hb::mm {
@@ -62,7 +63,5 @@ TimerService& Timers();
 // The layer is shutting down: no timer may outlive it. Returns how many
 // timers the program had left set.
 int ShutdownTimers();
-// timeBeginPeriod calls not yet matched by timeEndPeriod, over all periods.
-int PeriodsBegun();
 
 }  // namespace hb::mm

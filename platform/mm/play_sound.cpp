@@ -4,8 +4,8 @@
 #include <iterator>
 #include <vector>
 
-#include "backend/backend.h"
-#include "mm/wave_image.h"
+#include "hb_backend.h"
+#include "hb_testing.h"
 #include "windows.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "mm/wave_image.h"
+#include "hb_testing.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 
 #include "print/printer_dc.h"
 #include "print/spooler.h"
-#include "user/controls/window_chrome.h"
+#include "controls/window_chrome.h"
 #include "windows.h"
 
 namespace {

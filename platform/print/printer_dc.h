@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "hb_testing.h"
 #include "print/spooler.h"
 #include "windows.h"
 
@@ -19,10 +20,8 @@ struct PageGeometry {
 };
 PageGeometry GeometryOf(const MediaInfo& media);
 
-// A DC for `destination` of the current spooler; null when the spooler does
-// not know it, its media is unusable or the raster cannot be had. DeleteDC
-// frees it and cancels a job still open on it.
-HDC CreatePrinterDC(const std::string& destination);
+// CreatePrinterDC (hb_testing.h) makes a DC for a destination of the current
+// spooler.
 
 // The media and destination a printer DC was made for (false for other DCs).
 bool PrinterDCMedia(HDC hdc, MediaInfo* media, std::string* destination = nullptr);

@@ -4,15 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "backend/backend.h"
-#include "backend/headless.h"
+#include "hb_backend.h"
+#include "hb_headless.h"
+#include "hb_testing.h"
 #include "hb_platform.h"
 #include "kernel/resources.h"
 #include "mm/mm_shutdown.h"
-#include "program/program_hooks.h"
 #include "user/come_forward.h"
 #include "user/compositor.h"
-#include "user/controls/system_classes.h"
 #include "user/signal_watcher.h"
 #include "user/window.h"
 

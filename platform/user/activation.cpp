@@ -1,6 +1,6 @@
 #include "user/activation.h"
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "user/input.h"
 #include "user/placement.h"
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "hb_platform.h"
 #include "kernel/request_socket.h"
 #include "kernel/runtime_dir.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "user/painting.h"
 #include "user/window.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <deque>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "kernel/clock.h"
 #include "user/activation.h"
 #include "user/compositor.h"

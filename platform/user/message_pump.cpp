@@ -2,7 +2,7 @@
 // matching the window and range (first in, first out), then WM_QUIT, then
 // input, then generated WM_PAINT, then generated WM_TIMER. Input is given its
 // window here, when it is retrieved.
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "user/compositor.h"
 #include "user/input.h"
 #include "user/message_queue.h"
@@ -14,15 +14,10 @@ using namespace hb::user;
 
 namespace {
 
-// What GetMessageTime and GetMessagePos answer.
-struct LastRetrieved {
-  DWORD time = 0;
-  POINT pt{};
-};
-
-LastRetrieved& LastMessage() {
-  static LastRetrieved last;
-  return last;
+// What GetMessageTime answers.
+DWORD& LastMessageTime() {
+  static DWORD time = 0;
+  return time;
 }
 
 // What the queue held when the program last looked into it and found nothing
@@ -49,7 +44,7 @@ bool Retrieve(const Filter& f, bool remove, MSG* out) {
     *out = MSG{nullptr, WM_QUIT, WPARAM(exitCode), 0, NowMs(), LastPointer(), 0};
   } else if (TakeInput(f, remove, out)) {
   } else if (TakePaint(f, out)) {
-    LastMessage() = {out->time, LastPointer()};
+    LastMessageTime() = out->time;
     return true;
   } else if (const Clock::time_point now = Clock::now(); TakeDueTimer(f, remove, now, out)) {
     out->pt = LastPointer();
@@ -62,7 +57,7 @@ bool Retrieve(const Filter& f, bool remove, MSG* out) {
   }
   // Whatever is handed out now is not a paint: the paints are done.
   PresentIfSettled();
-  LastMessage() = {out->time, out->pt};
+  LastMessageTime() = out->time;
   return true;
 }
 
@@ -113,8 +108,4 @@ BOOL GetInputState() {
   return AnyInput() ? TRUE : FALSE;
 }
 
-LONG GetMessageTime() { return LONG(LastMessage().time); }
-
-DWORD GetMessagePos() {
-  return DWORD(MAKELONG(WORD(SHORT(LastMessage().pt.x)), WORD(SHORT(LastMessage().pt.y))));
-}
+LONG GetMessageTime() { return LONG(LastMessageTime()); }

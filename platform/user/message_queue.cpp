@@ -4,7 +4,7 @@
 #include <deque>
 #include <mutex>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 namespace hb::user {
 

@@ -1,5 +1,5 @@
 // Posting, sending, translating and dispatching messages.
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "user/input.h"
 #include "user/message_queue.h"
 #include "user/window.h"

@@ -281,8 +281,6 @@ HDC GetDC(HWND hwnd) {
   return w ? Open(w, VisibleClip(w), false) : nullptr;
 }
 
-HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
-
 int ReleaseDC(HWND, HDC hdc) {
   bool wasPaint = false;
   if (!Close(hdc, &wasPaint)) return 0;

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 
 namespace hb::user {
 
@@ -21,7 +21,7 @@ bool silenced = false;
 
 }  // namespace
 
-sigset_t SignalWatcher::CloseSignals() {
+sigset_t CloseSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);

@@ -11,6 +11,8 @@
 
 #include <thread>
 
+#include "hb_testing.h"  // CloseSignals: the signals the watcher takes
+
 namespace hb::user {
 
 class SignalWatcher {
@@ -22,10 +24,6 @@ class SignalWatcher {
 
   void Start();
   void Stop();  // also restores the signal mask of the starting thread
-
-  // The signals the watcher takes: a test that runs the program on a thread
-  // of its own blocks the same ones before starting it.
-  static sigset_t CloseSignals();
 
   // What a received signal leaves for the pump.
   static void RequestClose();

@@ -55,17 +55,3 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
   }
   return c.atom;
 }
-
-BOOL UnregisterClassA(LPCSTR name, HINSTANCE) {
-  WindowClass* c = hb::user::Lookup(name);
-  if (!c) return FALSE;
-  c->registered = false;
-  return TRUE;
-}
-
-BOOL GetClassInfoA(HINSTANCE, LPCSTR name, LPWNDCLASSA out) {
-  const WindowClass* c = hb::user::FindClass(name);
-  if (!c || !out) return FALSE;
-  *out = c->wc;
-  return TRUE;
-}

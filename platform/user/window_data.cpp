@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "user/window.h"
 
 using namespace hb::user;
@@ -158,21 +158,6 @@ HWND GetParent(HWND hwnd) {
   // An owned popup answers its owner, as it does in Windows.
   if ((w->style & WS_POPUP) && w->owner) return w->owner->handle;
   return nullptr;
-}
-
-HWND GetAncestor(HWND hwnd, UINT flags) {
-  Window* w = Find(hwnd);
-  if (!w) return nullptr;
-  switch (flags) {
-    case GA_PARENT: return w->parent ? w->parent->handle : nullptr;
-    case GA_ROOT: return Root(w)->handle;
-    case GA_ROOTOWNER: {
-      Window* r = Root(w);
-      while (r->owner) r = r->owner;
-      return r->handle;
-    }
-    default: return nullptr;
-  }
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {

@@ -1,10 +1,10 @@
 // Showing, moving and stacking windows, and finding them by position.
 #include <algorithm>
 
-#include "backend/backend.h"
+#include "hb_backend.h"
 #include "user/activation.h"
 #include "user/compositor.h"
-#include "user/icons/icon_handles.h"
+#include "icons/icon_handles.h"
 #include "user/painting.h"
 #include "user/placement.h"
 #include "user/window_class.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
-#include "backend/backend.h"
-#include "backend/headless.h"
+#include "base/state.h"
+#include "hb_backend.h"
+#include "hb_headless.h"
 #include "page/animation.h"
 #include "page/buffers.h"
 #include "page/clear.h"

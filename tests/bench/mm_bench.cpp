@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "backend/synthesizer.h"
+#include "backend/sdl/synthesizer.h"
 #include "win_mm.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "backend/backend.h"
-#include "backend/headless.h"
-#include "backend/sdl_scaler.h"
+#include "hb_backend.h"
+#include "hb_headless.h"
+#include "backend/sdl/sdl_scaler.h"
 #include "windows.h"
 
 namespace {

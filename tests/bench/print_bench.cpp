@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "print/printer_dc.h"
-#include "print/recording_spooler.h"
+#include "hb_headless.h"
 
 namespace {
 

@@ -13,18 +13,15 @@
 #include <fstream>
 #include <string>
 
-#include "app/state.h"
-#include "backend/headless.h"
-#include "gdi/raster_dc.h"
+#include "base/state.h"
+#include "hb_headless.h"
+#include "hb_testing.h"
 #include "hb_platform.h"
-#include "kernel/resources.h"
 #include "page/buffers.h"
 #include "page/fill.h"
 #include "page/page_image.h"
 #include "page/palette.h"
 #include "print/print.h"
-#include "print/printer_dc.h"
-#include "print/recording_spooler.h"
 
 hb::kernel::ResourceTable HueberryResources();
 

@@ -6,18 +6,19 @@
 
 #include <windows.h>
 
-#include "app/offscreen.h"
-#include "app/state.h"
-#include "backend/headless.h"
+#include "base/offscreen.h"
+#include "base/state.h"
+#include "hb_headless.h"
 #include "hb_platform.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
 #include "page/page_list.h"
 #include "page/palette.h"
 #include "ui/border.h"
+#include "ui/page_title.h"
 
 hb::kernel::ResourceTable HueberryResources();
-#include "kernel/resources.h"
+#include "hb_testing.h"
 
 namespace {
 

@@ -2,7 +2,10 @@
 # Installation into a fresh prefix, tried as a new player would: the program,
 # the delivered files, the desktop entry and the icons land in their places;
 # the installed launcher, started with an empty home, shows the intro; a page
-# colored there is found again after a restart and after a reinstall.
+# colored there is found again after a restart and after a reinstall. The
+# prefix has a space in its name, as "/opt/Family Games" would, and the first
+# start goes through the desktop entry, as a desktop's launcher starts it; a
+# last start without HOME finds the home the password database gives.
 # Screenshots go to the artifact folder.
 #
 # usage: install_test.sh BUILD_DIR ARTIFACT_DIR
@@ -13,7 +16,7 @@ out="$2"
 mkdir -p "$out"
 source "$here/../support/e2e_common.sh"
 e2e_workdir install
-prefix="$work/prefix"
+prefix="$work/Family Games"
 export HOME="$work/home"
 unset XDG_DATA_HOME
 mkdir -p "$HOME"
@@ -30,7 +33,7 @@ for f in "$build"/data/*; do
 done
 entry="$prefix/share/applications/hueberry.desktop"
 [[ -f "$entry" ]] || fail "no desktop entry"
-grep -qx "Exec=$prefix/bin/hueberry" "$entry" || fail "the desktop entry does not start the launcher: $(grep Exec "$entry")"
+grep -qxF "Exec=\"$prefix/bin/hueberry\"" "$entry" || fail "the desktop entry does not start the launcher: $(grep Exec "$entry")"
 grep -qx 'Categories=Education;Game;KidsGame;' "$entry" || fail "the desktop entry's categories"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$entry" || fail "the desktop entry does not validate"
@@ -53,7 +56,26 @@ start_installed() {
   wait_for_window || fail "no Hueberry window from the installed launcher"
 }
 
-start_installed
+# Started as a desktop launcher starts it, from the entry's Exec line; the
+# program is then no child of this script, so it is found by its path.
+launch_from_entry() {
+  if command -v gio >/dev/null; then
+    (cd / && gio launch "$entry") >"$work/gio.log" 2>&1 || fail "gio launch: $(cat "$work/gio.log")"
+  else
+    (cd / && exec "$prefix/bin/hueberry") &
+  fi
+  wait_for_window || fail "no Hueberry window from the desktop entry"
+  app=$(pgrep -n -f -- "$prefix/libexec/hueberry/hueberry") || fail "the program started from the entry is not running"
+}
+# Quits through the ending screen a program that is not this script's child.
+quit_step() { kill -0 "$app" 2>/dev/null || return 0; xdotool key Return 2>/dev/null || true; sleep 0.2; return 1; }
+quit_launched() {
+  xdotool key q
+  until_true 10000 quit_step || fail "the program started from the entry did not end"
+  app=""
+}
+
+launch_from_entry
 shoot_until install-intro colorful install-intro || fail "the intro never showed"
 page_shown install-intro && fail "the page screen showed instead of the intro"
 for f in "$build"/data/*; do
@@ -66,7 +88,7 @@ shoot_until install-page page_shown install-page || fail "the page screen never 
 shows install-page "${sky[@]}" "$uncolored" || fail "the sky was not uncolored to begin with"
 xdotool mousemove "${sky[@]}" click 1
 shoot_until install-filled filled install-filled || fail "the sky never filled"
-quit_app
+quit_launched
 cmp -s "$build/data/bones.col" "$data/bones.col" && fail "the colored page was not saved in the player's folder"
 cp "$data/bones.col" "$work/colored.col"
 
@@ -83,5 +105,20 @@ start_installed
 xdotool key Return
 shoot_until install-reinstalled page_shown install-reinstalled || fail "no page screen after the reinstall"
 shows install-reinstalled "${sky[@]}" "$start_color" || fail "the color was lost across a reinstall"
+quit_app
+
+# 5. No HOME at all: the launcher asks the password database (here a stand-in
+# getent naming a home of the test's own) and the program starts there.
+pwhome="$work/pwhome"
+mkdir -p "$pwhome" "$work/fakebin"
+printf '#!/bin/sh\n[ "$1" = passwd ] && [ "$2" = "%s" ] && echo "player:x:%s:%s::%s:/bin/sh"\n' \
+  "$(id -u)" "$(id -u)" "$(id -g)" "$pwhome" >"$work/fakebin/getent"
+chmod +x "$work/fakebin/getent"
+(cd / && exec env -u HOME -u XDG_DATA_HOME PATH="$work/fakebin:$PATH" "$prefix/bin/hueberry") 2>"$work/nohome.log" &
+app=$!
+wait_for_window || fail "no Hueberry window without HOME: $(cat "$work/nohome.log")"
+[[ -f "$pwhome/.local/share/hueberry/bones.col" ]] || fail "without HOME the delivered files did not reach the password database's home"
+xdotool key Return
+shoot_until install-nohome page_shown install-nohome || fail "no page screen without HOME"
 quit_app
 echo "install_test: all cases passed"

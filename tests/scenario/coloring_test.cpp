@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "hb_platform.h"
 #include "page/buffers.h"
 #include "page/page_image.h"

@@ -7,9 +7,9 @@
 
 #include <fstream>
 
-#include "app/diagnostics.h"
-#include "app/state.h"
-#include "kernel/memory_faults.h"
+#include "base/diagnostics.h"
+#include "base/state.h"
+#include "hb_testing.h"
 #include "page/buffers.h"
 #include "page/page_list.h"
 #include "page/palette.h"

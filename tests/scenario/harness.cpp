@@ -13,11 +13,9 @@
 #include <strings.h>
 
 #include "app/shell.h"
-#include "mm/wave_image.h"
-#include "user/signal_watcher.h"
-#include "app/state.h"
+#include "hb_testing.h"
+#include "base/state.h"
 #include "hb_platform.h"
-#include "program/program_hooks.h"
 #include "support/png_writer.h"
 
 hb::kernel::ResourceTable HueberryResources();
@@ -117,7 +115,7 @@ ProgramRun::~ProgramRun() {
 void ProgramRun::TakeSignals() {
   // Blocked here, and so in every thread started from now on: only the
   // program's own watcher takes them, as in a process of its own.
-  const sigset_t set = hb::user::SignalWatcher::CloseSignals();
+  const sigset_t set = hb::user::CloseSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   takeSignals_ = true;
 }

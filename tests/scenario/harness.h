@@ -13,8 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend/headless.h"
-#include "print/recording_spooler.h"
+#include "hb_headless.h"
 
 namespace scenario {
 
@@ -44,7 +43,7 @@ class ProgramRun {
   hb::backend::HeadlessBackend& ui() { return *ui_; }
   // The print jobs the program sent, and the destinations it is offered
   // (one default "Recorder", US letter at 300 dpi, unless the test sets others).
-  hb::print::RecordingSpooler& Prints() { return hb::print::HeadlessRecorder(); }
+  hb::print::RecordingSpooler& Prints() { return ui_->Prints(); }
   const std::filesystem::path& dir() const { return dir_; }
 
   // Starts the program and takes it through the intro to the page screen.

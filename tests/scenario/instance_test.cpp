@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/instance_guard.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "page/buffers.h"
 #include "scenario/harness.h"
 

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <thread>
 
-#include "app/state.h"
-#include "mm/mm_timer.h"
+#include "base/state.h"
+#include "hb_testing.h"
 #include "music/midi_messages.h"
 #include "scenario/harness.h"
-#include "tests/app/midi_song.h"
+#include "tests/music/midi_song.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 
 #include <fstream>
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "base/diagnostics.h"
+#include "base/state.h"
 #include "page/buffers.h"
 #include "page/page_list.h"
 #include "scenario/harness.h"
+#include "ui/page_title.h"
 
 namespace {
 

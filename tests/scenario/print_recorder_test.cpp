@@ -2,7 +2,7 @@
 // reads: what a print job sends is seen there, with no print system.
 #include <gtest/gtest.h>
 
-#include "print/printer_dc.h"
+#include "hb_testing.h"
 #include "scenario/harness.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "page/buffers.h"
 #include "page/page_list.h"
 #include "print/print.h"
-#include "print/recording_spooler.h"
-#include "print/spooler.h"
+#include "hb_headless.h"
+#include "hb_testing.h"
 #include "scenario/harness.h"
 
 namespace {

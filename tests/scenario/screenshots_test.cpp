@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "page/page_list.h"
 #include "scenario/harness.h"
+#include "ui/page_title.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <regex>
 
-#include "kernel/memory_faults.h"
+#include "hb_testing.h"
 #include "scenario/harness.h"
 
 namespace {
@@ -275,8 +275,11 @@ TEST(Startup, NoMemoryForThePageRetriesThenEndsWithTheDisplayRestored) {
   const std::string memory = "Error|There is not enough memory to play this game.|Retry,Cancel|none";
   EXPECT_EQ(run.AnswerMessageBox(VK_RETURN), memory);  // Retry
   EXPECT_EQ(run.AnswerMessageBox(VK_ESCAPE), memory);  // Cancel
-  EXPECT_EQ(run.AnswerMessageBox(VK_ESCAPE),
-            "ASSERTION FAILURE|at line 20 in file Gmem: \"lpDib\": OK to continue.|OK,Cancel|error");
+  // The box names the file and the line of the check that failed.
+  const std::string assertion = run.AnswerMessageBox(VK_ESCAPE);
+  EXPECT_TRUE(std::regex_match(
+      assertion, std::regex(R"(ASSERTION FAILURE\|at line \d+ in file buffers\.cpp: "lpDib": OK to continue\.\|OK,Cancel\|error)")))
+      << assertion;
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_FALSE(run.ui().FullScreen());
   EXPECT_GE(run.ui().Beeps(), 1);

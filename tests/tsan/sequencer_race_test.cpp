@@ -11,10 +11,7 @@
 #include "mm/mm_timer.h"
 #include "music/midi_messages.h"
 #include "music/midi_track.h"
-#include "tests/app/midi_song.h"
-
-// The log is the program's; nothing here writes one.
-int WriteLog(const char*, ...) { return 1; }
+#include "tests/music/midi_song.h"
 
 namespace {
 

@@ -74,8 +74,9 @@ Image drawFace(const Output& out, const Face& f, bool pressed, int seed, const I
     const double dx = pressed ? 1 : 0, dy = pressed ? 2 : 0;
     if (f.svg) hbtools::drawSvg(cr, out.svg(f.svg), f.ix + dx, f.iy + dy, f.isz, f.isz);
     if (f.word) {
-        // the word fills the room right of the picture, never past the rim
-        const double left = f.ix + f.isz, right = f.w - 4.0;
+        // the word fills the room right of the picture, and a long one keeps
+        // as much air from the rim as the picture keeps from the left edge
+        const double left = f.ix + f.isz, right = f.w - std::max(4.0, f.ix);
         const double room = 2 * std::min(f.lx - left, right - f.lx);
         const double size = fitSize(cr, f.word, f.lsize, room);
         // in the shade of a pressed face a bright rim would only blur the word

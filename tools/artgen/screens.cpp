@@ -121,11 +121,11 @@ void makeScreens(Output& out) {
         card(s.cr(), 324, 265, kCard);
         // crayons in the two lower corners, clear of the lines of text and of
         // the print options picture that are laid over the card
-        hbtools::drawSvg(s.cr(), out.svg("crayons.svg"), 14, 206, 42, 42);
+        hbtools::drawSvg(s.cr(), out.svg("crayons.svg"), 16, 216, 38, 38);
         cairo_save(s.cr());
         cairo_translate(s.cr(), 324, 0);
         cairo_scale(s.cr(), -1, 1);
-        hbtools::drawSvg(s.cr(), out.svg("crayons.svg"), 14, 206, 42, 42);
+        hbtools::drawSvg(s.cr(), out.svg("crayons.svg"), 16, 216, 38, 38);
         cairo_restore(s.cr());
         out.bmp24("AboutTextFrame", s.opaque(), 324, 265);
     }

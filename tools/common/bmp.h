@@ -32,9 +32,7 @@ public:
     void u32(uint32_t v) { u16(uint16_t(v)); u16(uint16_t(v >> 16)); }
     void i32(int32_t v) { u32(uint32_t(v)); }
     void bytes(const void* p, size_t n) { auto* c = static_cast<const uint8_t*>(p); b.insert(b.end(), c, c + n); }
-    void pad4() { while (b.size() % 4) u8(0); }
     size_t size() const { return b.size(); }
-    void patch32(size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i)); }
     const std::vector<uint8_t>& data() const { return b; }
     void save(const std::string& path) const {
         FILE* f = std::fopen(path.c_str(), "wb");

@@ -1,7 +1,7 @@
 // Keys to characters on a US layout, as the headless backend types them.
 #include <gtest/gtest.h>
 
-#include "backend/headless.h"
+#include "hb_headless.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless.h"
+#include "hb_headless.h"
 #include "kernel/resources.h"
 #include "support/png_writer.h"
-#include "user/controls/system_classes.h"
+#include "hb_testing.h"
 #include "windows.h"
 
 namespace controls_test {

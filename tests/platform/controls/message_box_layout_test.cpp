@@ -1,4 +1,4 @@
-#include "user/controls/message_box_layout.h"
+#include "controls/message_box_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // message times follow the events retrieved.
 #include "kernel/clock.h"
 #include "platform/user/user_fixture.h"
-#include "user/controls/system_classes.h"
+#include "hb_testing.h"
 
 namespace {
 

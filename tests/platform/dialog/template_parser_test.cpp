@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "template_writer.h"
-#include "user/dialog/dialog_template.h"
+#include "dialog/dialog_template.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/headless.h"
+#include "hb_headless.h"
 
 namespace {
 

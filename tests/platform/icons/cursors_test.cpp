@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "backend/headless.h"
+#include "hb_headless.h"
 #include "icon_fixtures.h"
 #include "kernel/resources.h"
-#include "user/icons/icon_handles.h"
+#include "icons/icon_handles.h"
 #include "windows.h"
 
 namespace {

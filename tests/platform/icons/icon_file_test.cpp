@@ -1,4 +1,4 @@
-#include "user/icons/icon_file.h"
+#include "icons/icon_file.h"
 
 #include <gtest/gtest.h>
 

@@ -47,14 +47,4 @@ TEST(TickCount, EveryReadingLiesOnTheGrid) {
   EXPECT_GT(steps, 0);
 }
 
-TEST(MultimediaClock, IsTheTickCountsClockWithoutItsSteps) {
-  DWORD before = timeGetTime();
-  DWORD tick = GetTickCount();
-  DWORD after = timeGetTime();
-  EXPECT_LE(static_cast<DWORD>(hb::kernel::OnTimerTick(before)), tick);
-  EXPECT_LE(tick, after);
-  EXPECT_EQ(timeBeginPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR));
-  EXPECT_EQ(timeEndPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR));
-}
-
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/memory_faults.h"
+#include "hb_testing.h"
 #include "windows.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "backend/headless.h"
+#include "hb_headless.h"
 #include "mm/mm_shutdown.h"
 #include "win_mm.h"
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "backend/headless.h"
+#include "hb_headless.h"
 #include "kernel/resources.h"
-#include "mm/wave_image.h"
+#include "hb_testing.h"
 #include "platform/mm/wave_fixture.h"
 #include "windows.h"
 

@@ -1,6 +1,6 @@
 // Reading WAVE images: what is taken, what is refused, and that nothing is
 // read outside the image whatever its bytes say.
-#include "mm/wave_image.h"
+#include "hb_testing.h"
 
 #include <gtest/gtest.h>
 

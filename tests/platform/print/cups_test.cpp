@@ -12,6 +12,7 @@
 #include "pdf_pages.h"
 #include "platform/controls/controls_fixture.h"
 #include "print/printer_dc.h"
+#include "backend/sdl/cups_spooler.h"
 #include "print/spooler.h"
 
 namespace {

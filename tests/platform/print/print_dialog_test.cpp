@@ -9,7 +9,7 @@
 
 #include "platform/controls/controls_fixture.h"
 #include "print/printer_dc.h"
-#include "print/recording_spooler.h"
+#include "hb_headless.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class PrintDialog : public controls_test::ControlsTest {
     ControlsTest::SetUp();
     hb::print::MediaInfo letter{21590, 27940, 635, 635, 635, 635, 300, 300};
     hb::print::MediaInfo a4{21000, 29700, 420, 420, 420, 420, 600, 600};
-    hb::print::HeadlessRecorder().SetDestinations(
+    ui->Prints().SetDestinations(
         {{"Alpha", false, letter}, {"Beta", true, a4}, {"Gamma", false, letter}});
   }
 
@@ -153,11 +153,11 @@ TEST_F(PrintDialog, EscapeAndCancelGiveNothing) {
     EXPECT_EQ(pd.hDevNames, nullptr);
     EXPECT_TRUE(IsWindowEnabled(parent));
   }
-  EXPECT_TRUE(hb::print::HeadlessRecorder().Jobs().empty());
+  EXPECT_TRUE(ui->Prints().Jobs().empty());
 }
 
 TEST_F(PrintDialog, WithoutAPrinterItSaysSoAndGivesNothing) {
-  hb::print::HeadlessRecorder().SetDestinations({});
+  ui->Prints().SetDestinations({});
   PRINTDLGA pd = Record(parent);
   size_t before = ui->TraceCount("messagebox");
   ui->Type(VK_RETURN);  // answers the message box

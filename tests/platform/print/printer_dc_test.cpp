@@ -9,7 +9,7 @@
 #include "pdf_pages.h"
 #include "platform/controls/controls_fixture.h"
 #include "print/printer_dc.h"
-#include "print/recording_spooler.h"
+#include "hb_headless.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class PrinterDC : public controls_test::ControlsTest {
     ControlsTest::SetUp();
     Recorder().SetDestinations({{"Small", true, kSmall}, {"Letter", false, {21590, 27940, 635, 635, 635, 635, 300, 300}}});
   }
-  static RecordingSpooler& Recorder() { return hb::print::HeadlessRecorder(); }
+  RecordingSpooler& Recorder() { return ui->Prints(); }
 };
 
 TEST_F(PrinterDC, GeometryOfTheDefaultMediaAtItsResolution) {

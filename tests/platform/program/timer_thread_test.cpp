@@ -5,9 +5,9 @@
 
 #include <atomic>
 
-#include "backend/headless.h"
+#include "hb_headless.h"
 #include "hb_platform.h"
-#include "program/program_hooks.h"
+#include "hb_testing.h"
 #include "windows.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "backend/headless.h"
+#include "hb_headless.h"
 #include "windows.h"
 
 namespace user_test {

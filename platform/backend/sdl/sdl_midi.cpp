@@ -1,0 +1,173 @@
+#include "backend/sdl/sdl_midi.h"
+
+#include <RtMidi.h>
+#include <unistd.h>
+
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/synthesizer.h"
+
+namespace hb::backend {
+
+namespace {
+
+constexpr const char* kClientName = "Hueberry";
+
+// RtMidi reports trouble by throwing, or to standard error when there is no
+// handler; the program is to run on without a word either way.
+void Quiet(RtMidiError::Type, const std::string&, void*) {}
+
+std::unique_ptr<RtMidiOut> MakeOut() {
+  // Without the sequencer's device RtMidi would say so on standard error
+  // before it throws: there are simply no devices.
+  if (access("/dev/snd/seq", R_OK | W_OK) != 0) return nullptr;
+  QuietAlsa();
+  try {
+    auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
+    out->setErrorCallback(Quiet, nullptr);
+    return out;
+  } catch (const RtMidiError&) {
+    return nullptr;  // no sequencer (no /dev/snd/seq): no devices
+  }
+}
+
+class RtPort final : public MidiPort {
+ public:
+  explicit RtPort(std::unique_ptr<RtMidiOut> out) : out_(std::move(out)) {}
+  ~RtPort() override { out_->closePort(); }
+  void Send(uint32_t message) override {
+    const uint8_t status = uint8_t(message);
+    if (status < 0x80) return;  // running status cannot be told to the sequencer's byte stream
+    unsigned char bytes[3] = {status, uint8_t(message >> 8 & 0x7F), uint8_t(message >> 16 & 0x7F)};
+    size_t n = 3;
+    switch (status & 0xF0) {
+      case 0xC0:
+      case 0xD0: n = 2; break;
+      case 0xF0:
+        if (status == 0xF1 || status == 0xF3) n = 2;
+        else if (status == 0xF2) n = 3;
+        else if (status >= 0xF6) n = 1;
+        else return;  // SysEx goes in long messages, not here
+        break;
+    }
+    try {
+      out_->sendMessage(bytes, n);
+    } catch (const RtMidiError&) {
+    }
+  }
+  // An external synthesizer keeps sounding what it was told: every channel
+  // gets All Notes Off and Reset All Controllers, and its sustain released.
+  void Reset() override {
+    for (unsigned char ch = 0; ch < 16; ++ch) {
+      for (unsigned char cc : {64, 123, 121}) {
+        unsigned char bytes[3] = {uint8_t(0xB0 | ch), cc, 0};
+        try {
+          out_->sendMessage(bytes, 3);
+        } catch (const RtMidiError&) {
+        }
+      }
+    }
+  }
+
+ private:
+  std::unique_ptr<RtMidiOut> out_;
+};
+
+class SynthPort final : public MidiPort {
+ public:
+  explicit SynthPort(Synthesizer* synth) : synth_(synth) {}
+  // Closing leaves nothing sounding, reset or not.
+  ~SynthPort() override { synth_->Reset(); }
+  void Send(uint32_t message) override { synth_->Send(message); }
+  void Reset() override { synth_->Reset(); }
+
+ private:
+  Synthesizer* synth_;
+};
+
+void RenderMusic(void* user, uint8_t* stream, int bytes) {
+  static_cast<Synthesizer*>(user)->Render(reinterpret_cast<int16_t*>(stream), bytes / 4);
+}
+
+}  // namespace
+
+bool IsMidiThrough(const std::string& name) { return name.rfind("Midi Through", 0) == 0; }
+
+std::vector<MidiPortName> ListMidiPorts() {
+  std::vector<MidiPortName> list;
+  std::unique_ptr<RtMidiOut> out = MakeOut();
+  if (!out) return list;
+  const unsigned n = out->getPortCount();
+  for (unsigned i = 0; i < n; ++i) {
+    std::string name = out->getPortName(i);
+    if (name.empty() || IsMidiThrough(name)) continue;
+    list.push_back({i, std::move(name)});
+  }
+  return list;
+}
+
+SdlMidi::SdlMidi(SdlAudio* audio) : audio_(audio) {}
+
+SdlMidi::~SdlMidi() { Close(); }
+
+int SdlMidi::Count() {
+  std::vector<MidiPortName> ports = ListMidiPorts();
+  std::lock_guard lock(mutex_);
+  ports_ = std::move(ports);
+  return int(ports_.size());
+}
+
+bool SdlMidi::Name(int id, std::string* name) {
+  std::lock_guard lock(mutex_);
+  if (id < 0 || id >= int(ports_.size())) return false;
+  *name = ports_[size_t(id)].name;
+  return true;
+}
+
+std::unique_ptr<MidiPort> SdlMidi::Open(int id) {
+  std::lock_guard lock(mutex_);
+  if (id == kSynthesizer) {
+    // The mapper opens whether or not it will be heard: with no sound card or
+    // no SoundFont the music runs on, silently, exactly as it would aloud.
+    // Opening waits neither for the SoundFont nor for the audio device, which
+    // may still be opening at start-up: the first screen is not held up.
+    if (!synth_) {
+      SdlAudio* audio = audio_;
+      synth_ = std::make_unique<Synthesizer>([audio] {
+        return audio && audio->Output() && audio->Rate() > 0 ? audio->Rate() : 44100;
+      });
+      if (audio_) {
+        audio_->HookMusic(RenderMusic, synth_.get());
+        hooked_ = true;
+      }
+    }
+    return std::make_unique<SynthPort>(synth_.get());
+  }
+  if (id < 0 || id >= int(ports_.size())) return nullptr;
+  std::unique_ptr<RtMidiOut> out = MakeOut();
+  if (!out) return nullptr;
+  // The port may have gone since it was counted: it is found again by name.
+  const MidiPortName& want = ports_[size_t(id)];
+  unsigned index = want.index;
+  if (index >= out->getPortCount() || out->getPortName(index) != want.name) {
+    index = out->getPortCount();
+    for (unsigned i = 0; i < out->getPortCount(); ++i)
+      if (out->getPortName(i) == want.name) index = i;
+    if (index == out->getPortCount()) return nullptr;
+  }
+  try {
+    out->openPort(index, kClientName);
+  } catch (const RtMidiError&) {
+    return nullptr;
+  }
+  if (!out->isPortOpen()) return nullptr;
+  return std::make_unique<RtPort>(std::move(out));
+}
+
+void SdlMidi::Close() {
+  std::lock_guard lock(mutex_);
+  if (hooked_ && audio_) audio_->HookMusic(nullptr, nullptr);
+  hooked_ = false;
+  synth_.reset();
+}
+
+}  // namespace hb::backend

@@ -1,0 +1,228 @@
+// The blends are loops the compiler vectorizes when allowed to.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#pragma GCC optimize("tree-vectorize")
+#endif
+
+#include "backend/sdl/sdl_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hb::backend {
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// A pixel's four bytes spread into four 16-bit lanes, so that a weight of up
+// to 256 times each fits its lane.
+inline uint64_t Spread(uint32_t p) {
+  uint64_t x = p;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// One output row's pixels [x0, x0 + n) from one source row, each channel a
+// 16-bit sum of bytes weighted to 256, four to a pixel.
+void ScaleRow(const ScaleAxis& axis, const uint32_t* src, int x0, int n, uint16_t* out) {
+  if (axis.MaxCount() <= 2) {
+    // No branch per pixel: where one source pixel is whole, its second weight is 0.
+    const ScaleAxis::Tap* taps = axis.Taps() + x0;
+    for (int i = 0; i < n; ++i) {
+      const ScaleAxis::Tap t = taps[i];
+      const uint64_t acc = t.w0 * Spread(src[t.first]) + (256u - t.w0) * Spread(src[t.second]);
+      std::memcpy(out + 4 * size_t(i), &acc, sizeof acc);  // the lanes are the four channels in memory order
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const uint32_t* s = src + axis.First(x0 + i);
+    const uint16_t* w = axis.Weights(x0 + i);
+    uint64_t acc = 0;
+    for (int j = 0; j < axis.Count(x0 + i); ++j) acc += w[j] * Spread(s[j]);
+    std::memcpy(out + 4 * size_t(i), &acc, sizeof acc);
+  }
+}
+
+// The vertical blend over bytes: plain loops over arrays, which the compiler
+// turns into vector code.
+void BlendOne(const uint16_t* a, int n, uint8_t* out) {
+  for (int i = 0; i < n; ++i) out[i] = uint8_t((a[i] + 128u) >> 8);
+}
+void BlendTwo(const uint16_t* a, const uint16_t* b, uint32_t wa, uint32_t wb, int n, uint8_t* out) {
+  for (int i = 0; i < n; ++i) out[i] = uint8_t((a[i] * wa + b[i] * wb + 32768u) >> 16);
+}
+void BlendMany(const uint16_t* const* rows, const uint16_t* w, int count, int n, uint8_t* out) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t acc = 32768u;
+    for (int j = 0; j < count; ++j) acc += rows[j][i] * uint32_t(w[j]);
+    out[i] = uint8_t(acc >> 16);
+  }
+}
+
+// Output rectangle (x0, y0, w, h) in the scaled picture's own coordinates.
+void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, int srcPitch, int x0, int y0,
+                int w, int h, uint32_t* dst, int dstPitch, std::vector<uint16_t>& rows) {
+  // Whole pixels across: rows that take one source row are copies.
+  const bool wholeAcross = ax.Single();
+  const int ring = ay.MaxCount();
+  rows.resize(size_t(ring) * size_t(w) * 4);
+  std::vector<int> held(size_t(ring), -1);  // the source row each slot of the ring holds
+  std::vector<const uint16_t*> lanes(static_cast<size_t>(ring));
+  for (int y = 0; y < h; ++y) {
+    const int o = y0 + y;
+    const int first = ay.First(o), count = ay.Count(o);
+    uint32_t* out = dst + size_t(y) * size_t(dstPitch);
+    if (count == 1 && wholeAcross) {
+      const uint32_t* s = src + size_t(first) * size_t(srcPitch);
+      if (ax.Source() == ax.Output()) {
+        std::memcpy(out, s + x0, size_t(w) * sizeof *out);
+      } else {
+        for (int i = 0; i < w; ++i) out[i] = s[ax.First(x0 + i)];
+      }
+      continue;
+    }
+    for (int j = 0; j < count; ++j) {
+      const int sy = first + j, slot = sy % ring;
+      uint16_t* row = rows.data() + size_t(slot) * size_t(w) * 4;
+      if (held[size_t(slot)] != sy) {
+        ScaleRow(ax, src + size_t(sy) * size_t(srcPitch), x0, w, row);
+        held[size_t(slot)] = sy;
+      }
+      lanes[size_t(j)] = row;
+    }
+    auto* bytes = reinterpret_cast<uint8_t*>(out);
+    const uint16_t* weights = ay.Weights(o);
+    if (count == 1)
+      BlendOne(lanes[0], 4 * w, bytes);
+    else if (count == 2)
+      BlendTwo(lanes[0], lanes[1], weights[0], weights[1], 4 * w, bytes);
+    else
+      BlendMany(lanes.data(), weights, count, 4 * w, bytes);
+  }
+}
+
+}  // namespace
+
+// In units where an output pixel is k x source long and a source pixel
+// k x output long (both axes then measure k x source x output), output
+// pixel o covers [o U, o U + U) and source pixel i covers [i P, i P + P).
+void ScaleAxis::Configure(int source, int output) {
+  source_ = std::max(source, 1);
+  output_ = std::max(output, 1);
+  k_ = std::max<int64_t>(1, (output_ + source_ - 1) / source_);
+  const int64_t u = k_ * source_, p = k_ * output_;
+  first_.assign(size_t(output_), 0);
+  count_.assign(size_t(output_), 0);
+  start_.assign(size_t(output_), 0);
+  weights_.clear();
+  maxCount_ = 1;
+  for (int o = 0; o < output_; ++o) {
+    const int64_t a = o * u, b = a + u;
+    int first = int(a / p), last = int((b - 1) / p);
+    std::vector<int> w;
+    int sum = 0, largest = 0;
+    for (int i = first; i <= last; ++i) {
+      const int64_t overlap = std::min(b, (i + 1) * p) - std::max(a, i * p);
+      w.push_back(int((overlap * 256 + u / 2) / u));
+      sum += w.back();
+      if (w.back() > w[size_t(largest)]) largest = int(w.size()) - 1;
+    }
+    w[size_t(largest)] += 256 - sum;
+    // A sliver that rounds to nothing is not a source of this pixel.
+    while (w.size() > 1 && w.back() == 0) w.pop_back();
+    size_t skip = 0;
+    while (skip + 1 < w.size() && w[skip] == 0) ++skip;
+    first_[size_t(o)] = first + int(skip);
+    count_[size_t(o)] = int(w.size() - skip);
+    start_[size_t(o)] = int(weights_.size());
+    for (size_t i = skip; i < w.size(); ++i) weights_.push_back(uint16_t(w[i]));
+    maxCount_ = std::max(maxCount_, count_[size_t(o)]);
+  }
+  single_ = maxCount_ == 1;
+  taps_.resize(size_t(output_));
+  for (int o = 0; o < output_; ++o)
+    taps_[size_t(o)] = {first_[size_t(o)], first_[size_t(o)] + count_[size_t(o)] - 1,
+                        weights_[size_t(start_[size_t(o)])]};
+}
+
+void ScaleAxis::OutputRange(int s0, int s1, int* o0, int* o1) const {
+  const int64_t u = k_ * source_, p = k_ * output_;
+  s0 = std::clamp(s0, 0, source_);
+  s1 = std::clamp(s1, s0, source_);
+  *o0 = int(std::clamp<int64_t>(s0 * p / u, 0, output_));
+  *o1 = int(std::clamp<int64_t>((s1 * p + u - 1) / u, *o0, output_));
+}
+
+int ScaleAxis::SourceAt(int o) const {
+  const int64_t u = k_ * source_, p = k_ * output_;
+  return int(FloorDiv((2 * int64_t(o) + 1) * u, 2 * p));
+}
+
+void ScreenScaler::Configure(int sw, int sh, int ow, int oh) {
+  sw = std::max(sw, 1);
+  sh = std::max(sh, 1);
+  ow_ = std::max(ow, 1);
+  oh_ = std::max(oh, 1);
+  int dw, dh;
+  if (int64_t(ow_) * sh <= int64_t(oh_) * sw) {
+    dw = ow_;
+    dh = int((2 * int64_t(ow_) * sh + sw) / (2 * int64_t(sw)));
+  } else {
+    dh = oh_;
+    dw = int((2 * int64_t(oh_) * sw + sh) / (2 * int64_t(sh)));
+  }
+  dw = std::clamp(dw, 1, ow_);
+  dh = std::clamp(dh, 1, oh_);
+  picture_ = {(ow_ - dw) / 2, (oh_ - dh) / 2, dw, dh};
+  x_.Configure(sw, dw);
+  y_.Configure(sh, dh);
+}
+
+PixelRect ScreenScaler::OutputOf(PixelRect source) const {
+  int x0, x1, y0, y1;
+  x_.OutputRange(source.x, source.x + source.w, &x0, &x1);
+  y_.OutputRange(source.y, source.y + source.h, &y0, &y1);
+  return {picture_.x + x0, picture_.y + y0, x1 - x0, y1 - y0};
+}
+
+void ScreenScaler::Render(const uint32_t* src, int srcPitch, PixelRect r, uint32_t* dst, int dstPitch) const {
+  const int x0 = std::max(r.x, picture_.x), y0 = std::max(r.y, picture_.y);
+  const int x1 = std::min(r.x + r.w, picture_.x + picture_.w), y1 = std::min(r.y + r.h, picture_.y + picture_.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y, x1 - x0, y1 - y0,
+             dst + size_t(y0 - r.y) * size_t(dstPitch) + size_t(x0 - r.x), dstPitch, rows_);
+}
+
+void ScreenScaler::ToSource(int ox, int oy, int* sx, int* sy) const {
+  *sx = x_.SourceAt(ox - picture_.x);
+  *sy = y_.SourceAt(oy - picture_.y);
+}
+
+std::vector<uint32_t> ScalePicture(const uint32_t* argb, int w, int h, int ow, int oh) {
+  if (w <= 0 || h <= 0 || ow <= 0 || oh <= 0) return {};
+  std::vector<uint32_t> pre(size_t(w) * size_t(h));
+  for (size_t i = 0; i < pre.size(); ++i) {
+    const uint32_t p = argb[i], a = p >> 24;
+    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+    pre[i] = a << 24 | mul((p >> 16) & 0xFF) << 16 | mul((p >> 8) & 0xFF) << 8 | mul(p & 0xFF);
+  }
+  ScaleAxis ax, ay;
+  ax.Configure(w, ow);
+  ay.Configure(h, oh);
+  std::vector<uint32_t> out(size_t(ow) * size_t(oh));
+  std::vector<uint16_t> rows;
+  RenderAxes(ax, ay, pre.data(), w, 0, 0, ow, oh, out.data(), ow, rows);
+  for (uint32_t& p : out) {
+    const uint32_t a = p >> 24;
+    if (a == 0) {
+      p = 0;
+      continue;
+    }
+    auto div = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    p = a << 24 | div((p >> 16) & 0xFF) << 16 | div((p >> 8) & 0xFF) << 8 | div(p & 0xFF);
+  }
+  return out;
+}
+
+}  // namespace hb::backend

@@ -1,0 +1,83 @@
+// The output device: which device is chosen, what a failed open leaves, and
+// an open device kept as it is.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "base/diagnostics.h"
+#include "music/midi_messages.h"
+#include "support/app/app_support.h"
+
+namespace {
+
+using hb::backend::HeadlessMidi;
+
+struct SelectCase {
+  const char* name;
+  std::vector<std::string> devices;
+  std::vector<int> unreadable;
+  int chosen;
+};
+
+TEST(MidiDevice, SelectsTheFirstDeviceWithout401InItsNameOrElseTheMapper) {
+  const SelectCase cases[] = {
+      {"401 first, then another", {"SC-401 Synth", "Port B", "Port C"}, {}, 1},
+      {"every name holds 401", {"MPU-401", "401 Out"}, {}, -1},
+      {"no devices", {}, {}, -1},
+      {"the only device unreadable", {"Port A"}, {0}, -1},
+      {"an unreadable device passed over", {"Port A", "Port B"}, {0}, 1},
+      {"401 with more digits after it", {"X-4012 Out", "Port B"}, {}, 1},
+      {"40 and 1 apart", {"Model 40 1"}, {}, 0},
+  };
+  HeadlessMidi& midi = apptest::InstallHeadless().Midi();
+  for (const SelectCase& c : cases) {
+    midi.SetDevices(c.devices);
+    for (int id = 0; id < 4; ++id) midi.SetUnreadable(id, false);
+    for (int id : c.unreadable) midi.SetUnreadable(id);
+    MIDIMESSAGES seq(0);
+    seq.SelectDevice();
+    EXPECT_EQ(seq.iDevice, c.chosen) << c.name;
+  }
+}
+
+TEST(MidiDevice, AFailedOpenLeavesNoDeviceAndMarksIt) {
+  HeadlessMidi& midi = apptest::InstallHeadless().Midi();
+  midi.SetRefused(HeadlessMidi::kSynthesizer);
+  MIDIMESSAGES seq(0);
+  seq.User_Opendevice(reinterpret_cast<HWND>(uintptr_t(0x1234)));
+  EXPECT_EQ(seq.objFile.hMidiOut, nullptr);
+  EXPECT_EQ(seq.iDevice, -2);
+  seq.CloseDevice();  // nothing open: nothing happens
+  EXPECT_TRUE(midi.Events().empty());
+}
+
+TEST(MidiDevice, OpeningAgainWhileOpenOnlyWritesItsLogLine) {
+  HeadlessMidi& midi = apptest::InstallHeadless().Midi();
+  apptest::TempDir dir;
+  bLogEnabled = 1;
+  midi.SetDevices({"Port A", "Port B"});
+  MIDIMESSAGES seq(0);
+  HWND first = reinterpret_cast<HWND>(uintptr_t(0x1234));
+  seq.User_Opendevice(first);
+  ASSERT_NE(seq.objFile.hMidiOut, nullptr);
+  const HMIDIOUT open = seq.objFile.hMidiOut;
+  const size_t events = midi.Events().size();
+  midi.SetDevices({"Port B"});  // would be chosen afresh as device 0
+  seq.User_Opendevice(reinterpret_cast<HWND>(uintptr_t(0x5678)));
+  EXPECT_EQ(seq.objFile.hMidiOut, open);
+  EXPECT_EQ(seq.objFile.hWnd, first);
+  EXPECT_EQ(seq.iDevice, 0);
+  EXPECT_EQ(midi.Events().size(), events);
+  seq.CloseDevice();
+  bLogEnabled = 0;
+  std::ifstream log(dir.path() / "log.txt");
+  std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("MIDIMESSAGES::User_Opendevice objFile.hMidiOut 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("MIDIMESSAGES::User_Opendevice objFile.hMidiOut " +
+                      std::to_string(int(reinterpret_cast<intptr_t>(open))) + "\n"),
+            std::string::npos)
+      << text;
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The sequencer: its timing arithmetic on the period's pass, and the song's
+// life on the real multimedia timer (a failed load, the restart at the end,
+// a failed restart, and the songs that must not be read again and again).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base/diagnostics.h"
+#include "music/midi_messages.h"
+#include "music/midi_track.h"
+#include "tests/music/midi_song.h"
+
+namespace {
+
+using miditest::Bytes;
+using miditest::Song;
+
+miditest::Sent* g_sent;
+MMRESULT Record(HMIDIOUT, DWORD message) {
+  g_sent->Add(message);
+  return MMSYSERR_NOERROR;
+}
+
+constexpr DWORD NoteOn(int key) { return 0x7F0090u | DWORD(key) << 8; }
+Bytes On(int delta, int key) { return {uint8_t(delta), 0x90, uint8_t(key), 0x7F}; }
+const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+class SequencerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_sent = &sent_;
+    saved_ = g_pfnMidiOutShortMsg;
+    g_pfnMidiOutShortMsg = Record;
+    dir_ = std::filesystem::temp_directory_path() / ("hb_seq_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    seq_.CloseDevice();
+    g_pfnMidiOutShortMsg = saved_;
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir_);
+  }
+  // Written beside and renamed into place, so that a restart on the timer's
+  // thread never reads half a file.
+  std::string Put(const std::string& name, const Bytes& bytes) {
+    const auto path = dir_ / name;
+    miditest::WriteFile(dir_ / (name + ".new"), bytes);
+    std::filesystem::rename(dir_ / (name + ".new"), path);
+    paths_.push_back(path.string());
+    return paths_.back();
+  }
+  // Waits until the song's timer has been killed by its own callback.
+  bool WaitStopped(int timeoutMs = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+      {
+        auto hold = HoldSong();
+        if (seq_.objFile.bTimerActive && seq_.objFile.uTimerId == 0) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  MIDIMESSAGES seq_{0};
+  miditest::Sent sent_;
+  MidiShortMsgFn saved_ = nullptr;
+  std::filesystem::path dir_;
+  std::vector<std::string> paths_;  // stable storage: the sequencer keeps the path
+};
+
+TEST(SequencerTiming, TicksPerPeriodFollowTempoDivisionAndPeriod) {
+  struct Case {
+    int32_t tempo;
+    int16_t division;
+    uint32_t period;
+    double ticks;
+  } cases[] = {{500000, 96, 1, 0.192}, {500000, 960, 1, 1.92}, {250000, 96, 1, 0.384},
+               {500000, 96, 10, 1.92}, {1000000, 480, 2, 0.96}};
+  for (const Case& c : cases) {
+    MIDI_FILE file{};
+    file.dwTempo = c.tempo;
+    file.nDivision = c.division;
+    file.uTimerPeriod = c.period;
+    EXPECT_DOUBLE_EQ(TicksPerPeriod(&file), c.ticks) << c.tempo << " " << c.division << " " << c.period;
+  }
+}
+
+TEST_F(SequencerTest, EventsDueInTheSamePeriodGoOutTrackByTrack) {
+  // At division 960 a period is 1.92 ticks: tick 11 (track 0) and tick 10
+  // (track 1) both fall due in the seventh period, track 0 first.
+  const std::string path = Put("two.mid", Song(960, {Cat({On(11, 0x40), kEnd}), Cat({On(10, 0x41), kEnd})}));
+  MIDI_FILE file{};
+  ASSERT_EQ(ReadMidiFile(path.c_str(), &file), nullptr);
+  file.uTimerPeriod = 1;
+  RewindMidiFile(&file);
+  for (int period = 1; period <= 6; ++period) {
+    EXPECT_EQ(PlayPeriod(&file), 2);
+    EXPECT_EQ(sent_.Count(), 0u) << "period " << period;
+  }
+  // With them the End of Track events at the same ticks: both tracks end.
+  EXPECT_EQ(PlayPeriod(&file), 0);
+  EXPECT_EQ(sent_.Messages(), (std::vector<DWORD>{NoteOn(0x40), NoteOn(0x41)}));
+  FreeMidiFile(&file);
+}
+
+TEST_F(SequencerTest, EachEventInTheFirstPeriodItIsDue) {
+  // 0.192 ticks a period: an event at tick t goes out in period 1 + ceil(t / 0.192).
+  const std::string path = Put("one.mid", Song(96, {Cat({On(0, 0x40), On(1, 0x41), On(2, 0x42), On(5, 0x43), kEnd})}));
+  MIDI_FILE file{};
+  ASSERT_EQ(ReadMidiFile(path.c_str(), &file), nullptr);
+  file.uTimerPeriod = 1;
+  RewindMidiFile(&file);
+  std::vector<int> periodOf;
+  for (int period = 1; period <= 60 && file.pTracks[0].bEnded == 0; ++period) {
+    const size_t before = sent_.Count();
+    PlayPeriod(&file);
+    for (size_t i = before; i < sent_.Count(); ++i) periodOf.push_back(period);
+  }
+  EXPECT_EQ(periodOf, (std::vector<int>{1, 7, 17, 43}));
+  FreeMidiFile(&file);
+}
+
+TEST_F(SequencerTest, AFailedLoadLeavesThePlayingSongPlaying) {
+  const std::string good = Put("good.mid", Song(96, {Cat({On(0, 0x40), On(10, 0x41), On(10, 0x42), kEnd})}));
+  const std::string bad = Put("bad.mid", {'M', 'T', 'h', 'd', 0, 0});
+  std::filesystem::current_path(dir_);
+  bLogEnabled = 1;
+  seq_.LoadMidiFile(good.c_str());
+  ASSERT_TRUE(sent_.WaitFor([](auto& m) { return m.size() >= 1; }));
+  UINT timer;
+  {
+    auto hold = HoldSong();
+    timer = seq_.objFile.uTimerId;
+  }
+  seq_.LoadMidiFile(bad.c_str());
+  {
+    auto hold = HoldSong();
+    EXPECT_EQ(seq_.objFile.uTimerId, timer);
+    EXPECT_EQ(seq_.objFile.bTimerActive, 1);
+    EXPECT_STREQ(seq_.pszMidiPath, good.c_str());
+  }
+  const size_t before = sent_.Count();
+  EXPECT_TRUE(sent_.WaitFor([&](auto& m) { return m.size() >= before + 2; }));
+  bLogEnabled = 0;
+  std::ifstream log(dir_ / "log.txt");
+  const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("LoadMidiFile reports: Error encountered when reading the MIDI file header.\n"),
+            std::string::npos)
+      << text;
+}
+
+// Whether `m` begins with one or more plays of the two notes a, b; the
+// number of messages they take, or 0.
+size_t Plays(const std::vector<DWORD>& m, DWORD a, DWORD b) {
+  size_t n = 0;
+  while (n + 1 < m.size() && m[n] == a && m[n + 1] == b) n += 2;
+  return n;
+}
+
+TEST_F(SequencerTest, TheEndOfTheSongReadsTheFileAgainAndPlaysItFromTheStart) {
+  const std::string path = Put("song.mid", Song(96, {Cat({On(0, 0x40), On(20, 0x41), kEnd})}));
+  seq_.LoadMidiFile(path.c_str());
+  ASSERT_TRUE(sent_.WaitFor([](auto& m) { return m.size() >= 1; }));
+  // What plays after the next end is what the file holds then.
+  Put("song.mid", Song(96, {Cat({On(0, 0x50), On(20, 0x51), kEnd})}));
+  ASSERT_TRUE(sent_.WaitFor([](auto& m) {
+    const size_t first = Plays(m, NoteOn(0x40), NoteOn(0x41));
+    return first > 0 && m.size() >= first + 4;
+  }));
+  const std::vector<DWORD> m = sent_.Messages();
+  const size_t first = Plays(m, NoteOn(0x40), NoteOn(0x41));
+  EXPECT_EQ(std::vector<DWORD>(m.begin() + long(first), m.begin() + long(first) + 4),
+            (std::vector<DWORD>{NoteOn(0x50), NoteOn(0x51), NoteOn(0x50), NoteOn(0x51)}));
+}
+
+TEST_F(SequencerTest, AFailedRestartStopsTheMusicUntilTheNextLoad) {
+  const std::string path = Put("song.mid", Song(96, {Cat({On(0, 0x40), On(20, 0x41), kEnd})}));
+  seq_.LoadMidiFile(path.c_str());
+  ASSERT_TRUE(sent_.WaitFor([](auto& m) { return m.size() >= 1; }));
+  Put("song.mid", {'R', 'I', 'F', 'F'});
+  ASSERT_TRUE(WaitStopped());
+  // The timer is gone: the song stopped at an end, and nothing follows.
+  const std::vector<DWORD> stopped = sent_.Messages();
+  EXPECT_GT(Plays(stopped, NoteOn(0x40), NoteOn(0x41)), 0u);
+  EXPECT_EQ(Plays(stopped, NoteOn(0x40), NoteOn(0x41)), stopped.size());
+
+  Put("song.mid", Song(96, {Cat({On(0, 0x42), On(20, 0x43), kEnd})}));
+  seq_.LoadMidiFile(path.c_str());
+  const size_t n = stopped.size();
+  EXPECT_TRUE(sent_.WaitFor([n](auto& m) { return m.size() >= n + 2 && m[n] == NoteOn(0x42) && m[n + 1] == NoteOn(0x43); }));
+}
+
+TEST_F(SequencerTest, SongsThatTakeNoTimePlayOnceAndAreNotReadAgain) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::vector<DWORD> sent;
+  } cases[] = {
+      {"no tracks", miditest::Header(1, 0, 96), {}},
+      {"one empty track", Song(96, {kEnd}), {}},
+      {"only tick 0", Song(96, {Cat({On(0, 0x40), On(0, 0x41), kEnd}), Cat({On(0, 0x42), kEnd})}),
+       {NoteOn(0x40), NoteOn(0x41), NoteOn(0x42)}},
+      {"division 0", Song(0, {Cat({On(0, 0x40), On(10, 0x41), kEnd})}), {NoteOn(0x40)}},
+      // A tempo of 0: every event falls due at once.
+      {"tempo 0", Song(96, {Cat({{0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, On(0, 0x40), On(50, 0x41), kEnd})}),
+       {NoteOn(0x40), NoteOn(0x41)}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Put("case" + std::to_string(n++) + ".mid", c.bytes);
+    seq_.LoadMidiFile(path.c_str());
+    ASSERT_TRUE(WaitStopped());
+    // The timer is gone: nothing more can be read or sent.
+    EXPECT_EQ(sent_.Messages(), c.sent);
+    seq_.CloseDevice();
+    sent_.Clear();
+  }
+}
+
+}  // namespace

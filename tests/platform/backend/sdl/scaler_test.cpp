@@ -1,0 +1,157 @@
+// The screen scaled to the display: where the picture lies, that it stays
+// crisp, that a partial render matches a whole one, and that pointer
+// positions map back, letterbox ones outside the screen.
+#include "backend/sdl/sdl_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using hb::backend::PixelRect;
+using hb::backend::ScalePicture;
+using hb::backend::ScreenScaler;
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+std::vector<uint32_t> Noise(int w, int h, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::vector<uint32_t> v(size_t(w) * size_t(h));
+  for (uint32_t& p : v) p = gen() & 0xFFFFFF;
+  return v;
+}
+
+std::vector<uint32_t> RenderAll(const ScreenScaler& s, const std::vector<uint32_t>& src) {
+  std::vector<uint32_t> out(size_t(s.OutputWidth()) * size_t(s.OutputHeight()), 0);
+  const PixelRect p = s.Picture();
+  s.Render(src.data(), s.SourceWidth(), p, out.data() + size_t(p.y) * size_t(s.OutputWidth()) + size_t(p.x),
+           s.OutputWidth());
+  return out;
+}
+
+TEST(Scaler, FillsTheDisplayWithTheAspectKept) {
+  struct Case {
+    int ow, oh;
+    PixelRect picture;
+  };
+  const Case cases[] = {
+      {800, 600, {0, 0, 800, 600}},        {1920, 1080, {240, 0, 1440, 1080}},
+      {1366, 768, {171, 0, 1024, 768}},    {1280, 1024, {0, 32, 1280, 960}},
+      {3840, 2160, {480, 0, 2880, 2160}},  {1600, 1200, {0, 0, 1600, 1200}},
+      {640, 480, {0, 0, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    ScreenScaler s;
+    s.Configure(kW, kH, c.ow, c.oh);
+    const PixelRect p = s.Picture();
+    EXPECT_EQ(p.x, c.picture.x) << c.ow << "x" << c.oh;
+    EXPECT_EQ(p.y, c.picture.y) << c.ow << "x" << c.oh;
+    EXPECT_EQ(p.w, c.picture.w) << c.ow << "x" << c.oh;
+    EXPECT_EQ(p.h, c.picture.h) << c.ow << "x" << c.oh;
+  }
+}
+
+TEST(Scaler, WholeScalesRepeatPixelsExactly) {
+  const auto src = Noise(kW, kH, 1);
+  for (int k : {1, 2, 3}) {
+    ScreenScaler s;
+    s.Configure(kW, kH, kW * k, kH * k);
+    const auto out = RenderAll(s, src);
+    int wrong = 0;
+    for (int y = 0; y < kH * k; ++y)
+      for (int x = 0; x < kW * k; ++x)
+        wrong += out[size_t(y) * size_t(kW * k) + size_t(x)] != src[size_t(y / k) * kW + size_t(x / k)];
+    EXPECT_EQ(wrong, 0) << "scale " << k;
+  }
+}
+
+// A sharp edge stays sharp: at most one blended pixel where black meets
+// white, where a plain bilinear enlargement blurs it over two or more.
+TEST(Scaler, FractionalScalesBlendOnlyWhereSourcePixelsMeet) {
+  std::vector<uint32_t> src(size_t(kW) * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) src[size_t(y) * kW + size_t(x)] = ((x / 3 + y / 3) % 2) ? 0xFFFFFF : 0;
+  for (auto [ow, oh] : {std::pair{1920, 1080}, {1366, 768}, {1280, 1024}, {3840, 2160}}) {
+    ScreenScaler s;
+    s.Configure(kW, kH, ow, oh);
+    const auto out = RenderAll(s, src);
+    const PixelRect p = s.Picture();
+    int blended = 0, runs = 0;
+    const uint32_t* row = out.data() + size_t(p.y + p.h / 2) * size_t(ow);
+    for (int x = p.x; x < p.x + p.w; ++x) {
+      const uint32_t v = row[x] & 0xFF;
+      if (v != 0 && v != 0xFF) ++blended;
+      if (x > p.x && (row[x] & 0xFF) != (row[x - 1] & 0xFF)) ++runs;
+    }
+    // 266 edges along the row: each makes at most one grey pixel.
+    EXPECT_LE(blended, kW / 3 + 1) << ow << "x" << oh;
+    EXPECT_GT(runs, kW / 3) << ow << "x" << oh;  // and no edge is lost
+  }
+}
+
+TEST(Scaler, APartialRenderMatchesAWholeOne) {
+  auto src = Noise(kW, kH, 2);
+  for (auto [ow, oh] : {std::pair{1920, 1080}, {1366, 768}, {640, 480}}) {
+    ScreenScaler s;
+    s.Configure(kW, kH, ow, oh);
+    auto out = RenderAll(s, src);
+    const PixelRect changed{12, 100, 46, 46};
+    for (int y = changed.y; y < changed.y + changed.h; ++y)
+      for (int x = changed.x; x < changed.x + changed.w; ++x) src[size_t(y) * kW + size_t(x)] ^= 0x808080;
+    const PixelRect r = s.OutputOf(changed);
+    s.Render(src.data(), kW, r, out.data() + size_t(r.y) * size_t(ow) + size_t(r.x), ow);
+    EXPECT_EQ(out, RenderAll(s, src)) << ow << "x" << oh;
+  }
+}
+
+TEST(Scaler, PointerPositionsMapBackAndLetterboxIsOutside) {
+  struct Case {
+    int ow, oh, ox, oy, sx, sy;
+  };
+  const Case cases[] = {
+      {800, 600, 0, 0, 0, 0},          {800, 600, 799, 599, 799, 599},
+      {1920, 1080, 240, 0, 0, 0},      {1920, 1080, 1679, 1079, 799, 599},
+      {1920, 1080, 239, 500, -1, 278}, {1920, 1080, 1680, 10, 800, 5},
+      {1920, 1080, 0, 0, -134, 0},     {1280, 1024, 640, 31, 400, -1},
+      {1280, 1024, 640, 992, 400, 600}, {1600, 1200, 1013, 1131, 506, 565},
+  };
+  for (const Case& c : cases) {
+    ScreenScaler s;
+    s.Configure(kW, kH, c.ow, c.oh);
+    int sx = 0, sy = 0;
+    s.ToSource(c.ox, c.oy, &sx, &sy);
+    EXPECT_EQ(sx, c.sx) << c.ow << "x" << c.oh << " at " << c.ox << "," << c.oy;
+    EXPECT_EQ(sy, c.sy) << c.ow << "x" << c.oh << " at " << c.ox << "," << c.oy;
+  }
+  // Every screen pixel is reached from the output pixels it is drawn on.
+  ScreenScaler s;
+  s.Configure(kW, kH, 1366, 768);
+  for (int x = 0; x < kW; ++x) {
+    const PixelRect r = s.OutputOf({x, 0, 1, 1});
+    bool reached = false;
+    for (int o = r.x; o < r.x + r.w; ++o) {
+      int sx, sy;
+      s.ToSource(o, r.y, &sx, &sy);
+      reached |= sx == x;
+    }
+    EXPECT_TRUE(reached) << x;
+  }
+}
+
+TEST(Scaler, PictureEdgesLendNoColorFromTransparentPixels) {
+  // An opaque red pixel beside transparent white: the blend is red, partly
+  // transparent, never pink.
+  const std::vector<uint32_t> picture = {0xFFFF0000, 0x00FFFFFF, 0x00FFFFFF, 0xFFFF0000};
+  const auto out = ScalePicture(picture.data(), 2, 2, 3, 3);
+  ASSERT_EQ(out.size(), 9u);
+  EXPECT_EQ(out[0], 0xFFFF0000u);
+  EXPECT_EQ(out[8], 0xFFFF0000u);
+  const uint32_t edge = out[1];
+  EXPECT_GT(edge >> 24, 0u);
+  EXPECT_LT(edge >> 24, 255u);
+  EXPECT_EQ(edge & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(out[2] >> 24, 0u);
+}
+
+}  // namespace
