@@ -348,8 +348,10 @@ void SdlBackend::WaitForEvent(int timeoutMs) {
 }
 
 void SdlBackend::Wake() {
-  WakeTheMainThread();
-  if (x11_) return;
+  if (x11_) {
+    WakeTheMainThread();
+    return;
+  }
   SDL_Event e{};
   e.type = wakeEvent_;
   SDL_PushEvent(&e);
