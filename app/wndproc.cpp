@@ -205,6 +205,15 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return OnClose(hwnd);
     case WM_QUERYENDSESSION:
       return OnQueryEndSession();
+    case WM_ENDSESSION:
+      // The session ends now, and the process with it once this returns
+      // (the display has gone): no close follows, so the page is saved here
+      // and the device closed. Nothing may be shown.
+      if (wParam) {
+        MidiManager.StopMusic();
+        SavePageOnEnding();
+      }
+      return 0;
     case WM_ACTIVATEAPP:
       WriteLog("WM_ACTIVATEAPP HWnd %i", int(reinterpret_cast<intptr_t>(hwnd)));
       MidiManager.ActivateApp(wParam, hwnd);

@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <atomic>
+#include <cstdlib>
+
 namespace hb::backend {
 
 namespace {
@@ -13,7 +16,24 @@ std::unique_ptr<Backend>& Installed() {
 
 Backend* Current() { return Installed().get(); }
 
-void Install(std::unique_ptr<Backend> backend) { Installed() = std::move(backend); }
+namespace {
+std::atomic<DisplayLostHandler> displayLost{nullptr};
+std::atomic<bool> processExiting{false};
+}  // namespace
+
+void Install(std::unique_ptr<Backend> backend) {
+  Installed() = std::move(backend);
+  // Registered after the installed backend exists, so that it runs before
+  // the backend is destroyed.
+  static const bool watched = std::atexit([] { processExiting = true; }) == 0;
+  (void)watched;
+}
+
+bool ProcessExiting() { return processExiting.load(); }
+
+void SetDisplayLostHandler(DisplayLostHandler handler) { displayLost = handler; }
+
+DisplayLostHandler CurrentDisplayLostHandler() { return displayLost.load(); }
 
 uint32_t EventTimeNow() {
   timespec ts;

@@ -14,6 +14,7 @@
 #include "controls/system_fonts.h"
 #include "controls/window_chrome.h"
 #include "dialog/modal_loop.h"
+#include "user/signal_watcher.h"
 #include "windows.h"
 
 namespace hb::controls {
@@ -207,7 +208,8 @@ void Show(Box& box, UINT type) {
   TraceShown(box);
 }
 
-// Runs until a button is chosen or WM_QUIT comes, in the dialogs' own loop.
+// Runs until a button is chosen, WM_QUIT comes or the session ends, in the
+// dialogs' own loop.
 void RunModal(Box& box, UINT type) {
   dialog::ModalRun run;
   run.window = box.hwnd;
@@ -237,6 +239,9 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   using namespace hb::controls;
   Box box;
   box.content = DescribeMessageBox(uType);
+  // Once the session is ending the box would only give way at once: it is
+  // not shown, and answers as a WM_QUIT would.
+  if (hb::user::SessionEnding()) return box.content.quitAnswer;
   box.caption = lpCaption ? lpCaption : "Error";
   box.text = lpText ? lpText : "";
   if (box.content.icon != StandardIcon::None) {

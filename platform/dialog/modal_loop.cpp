@@ -1,6 +1,7 @@
 #include "dialog/modal_loop.h"
 
 #include "dialog/dialog_navigation.h"
+#include "user/signal_watcher.h"
 
 namespace hb::dialog {
 
@@ -28,6 +29,10 @@ void RunModalLoop(const ModalRun& run) {
   HWND lastFocus = GetFocus();
   MSG msg;
   while (!run.ended() && IsWindow(run.window)) {
+    if (user::SessionEnding()) {
+      if (run.quit) run.quit();
+      break;
+    }
     if (!shown && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       shown = true;
       if (run.show) run.show();

@@ -28,10 +28,12 @@ struct ModalRun {
   // window ended by it) never flashes a half-made window.
   std::function<void()> show;
   // A WM_QUIT ends the run; it is posted again for the caller's own loop.
+  // Also called when the session's end ends the run.
   std::function<void()> quit;
 };
 
-// Runs until `ended` says so, the window goes, or WM_QUIT comes. Keys go
+// Runs until `ended` says so, the window goes, WM_QUIT comes, or the program
+// has agreed to end the session (as WM_QUIT, none being posted). Keys go
 // through IsDialogMessageA, so Tab, arrows, Enter, Escape and mnemonics work
 // as in any dialog.
 void RunModalLoop(const ModalRun& run);

@@ -5,7 +5,7 @@
 //
 // Everything here is called on the program's main thread, except Wake(), which
 // any thread may call to end a WaitForEvent early (a message posted from the
-// music thread, a signal).
+// music thread, a signal) and which never touches the display.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,7 @@ enum class EventType {
   Quit,         // the desktop asked the program to close
   Activate,     // active: the program's window gained (true) or lost (false) the desktop's focus
   Expose,       // the screen must be presented again (window uncovered, resized)
+  EndSession,   // the display failed a request: it cannot be relied on, and the program is asked to end
 };
 
 enum KeyMods : uint16_t { kModShift = 1, kModCtrl = 2, kModAlt = 4, kModCaps = 8 };
@@ -159,6 +160,22 @@ class Backend {
 // The backend in use. Installed once, before the program runs.
 Backend* Current();
 void Install(std::unique_ptr<Backend> backend);
+// The process is ending (exit has been called): a backend destroyed now
+// leaves the display to the process's end, so that nothing of the window
+// system runs among the static destructors.
+bool ProcessExiting();
+
+// What ends the program when its display has gone for good (the X server
+// ended, the connection was killed): run on the main thread, from inside
+// whichever call of the backend met the loss, and it must not return, for
+// nothing of the display can be used any more and the window system's
+// library would end the process itself. From then on the backend touches the
+// display no more. A loss met on another thread wakes the main thread, which
+// runs the handler; that thread waits for the end. Without a handler the
+// process ends with code 1.
+using DisplayLostHandler = void (*)();
+void SetDisplayLostHandler(DisplayLostHandler handler);
+DisplayLostHandler CurrentDisplayLostHandler();
 
 // The real driver (backend/sdl), or null when SDL cannot open a display.
 // `windowed`: full screen is refused, so the window stays a window beside the

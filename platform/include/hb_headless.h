@@ -232,6 +232,7 @@ class HeadlessBackend : public Backend {
   void KeyUp(uint32_t vk, uint16_t mods = 0);
   void Type(uint32_t vk, uint16_t mods = 0);  // down then up
   void RequestQuit();                         // the desktop's close request
+  void FailDisplay();                         // the display failed a request
   void SetActive(bool active);
   // The desktop minimises the window (true) or brings it back (false).
   void SetMinimized(bool minimized);

@@ -16,13 +16,23 @@ struct ProgramOptions {
   // The display-mode switch leaves the window as it is instead of taking the
   // whole screen (working beside other windows).
   bool windowed = false;
-  bool handleSignals = true;  // SIGTERM/SIGINT become WM_CLOSE to the main window
+  // SIGTERM, SIGINT and SIGHUP are the system's request to end: the main
+  // window is sent WM_QUERYENDSESSION and then posted WM_CLOSE. Once it has
+  // answered TRUE, message boxes and dialogs give way as to WM_QUIT.
+  bool handleSignals = true;
 };
 
 // Opens the screen, installs the resources and the system's window classes,
 // makes the instance handle, runs WinMain on the calling thread (from then on
 // the program's main thread) and returns its result: the process's exit code.
 // 1 without WinMain when no display can be opened.
+//
+// When the display goes away under the program (the X server ends, the
+// desktop kills the connection) WinMain never returns: the main window is
+// sent WM_ENDSESSION (wParam TRUE, lParam ENDSESSION_CRITICAL |
+// ENDSESSION_LOGOFF) on the main thread, from inside whichever call met the
+// loss, where it saves what it must and shows nothing; then the layer closes
+// the MIDI outputs left open and the process ends with code 0.
 int RunProgram(WinMainProc winMain, ProgramOptions options);
 
 }  // namespace hb

@@ -85,6 +85,11 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define WM_QUERYENDSESSION 0x0011
 #define WM_QUIT 0x0012
 #define WM_ERASEBKGND 0x0014
+// wParam TRUE: the session ends, and with it the process, once this returns.
+// lParam says why: the display has gone (ENDSESSION_CRITICAL | ENDSESSION_LOGOFF).
+#define WM_ENDSESSION 0x0016
+#define ENDSESSION_CRITICAL 0x40000000
+#define ENDSESSION_LOGOFF 0x80000000
 #define WM_SYSCOLORCHANGE 0x0015
 #define WM_SHOWWINDOW 0x0018
 #define WM_ACTIVATEAPP 0x001C

@@ -2,6 +2,7 @@
 // manager and the system's controls, and puts them together.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "hb_backend.h"
 #include "hb_headless.h"
@@ -23,6 +24,31 @@ namespace {
 char programModule;
 
 void NoDisplay() { std::fprintf(stderr, "%s: no display could be opened\n", program_invocation_short_name); }
+
+// The program's exit code once WinMain has returned; until then it runs.
+int finalCode = 0;
+bool programRunning = false;
+
+// The display has gone (the X server ended, the desktop killed the
+// connection): nothing more can be shown, and no call of the program's
+// returns, for the backend cannot go back into the window system. A program
+// still running is told that its session ends, as the system tells it, and
+// saves what it must; then what the layer runs for it stops as at an ordinary
+// end and the process ends. Only the main thread comes here.
+[[noreturn]] void EndWithoutTheDisplay() {
+  static bool ending = false;
+  if (ending) std::_Exit(finalCode);  // the end itself met the display again
+  ending = true;
+  user::SignalWatcher::Silence();
+  if (programRunning) {
+    if (user::Window* main = user::MainWindow())
+      SendMessageA(main->handle, WM_ENDSESSION, TRUE, LPARAM(ENDSESSION_CRITICAL | ENDSESSION_LOGOFF));
+    user::StopAnsweringComeForward();
+    user::ReleaseMainThread();
+  }
+  mm::Shutdown();
+  std::exit(finalCode);
+}
 
 // `given` null: the backend that the options ask for.
 int Run(WinMainProc winMain, ProgramOptions options, std::unique_ptr<backend::Backend> given) {
@@ -53,7 +79,11 @@ int Run(WinMainProc winMain, ProgramOptions options, std::unique_ptr<backend::Ba
   kernel::SetProgramInstance(instance);
 
   user::ClaimMainThread();
+  backend::SetDisplayLostHandler(EndWithoutTheDisplay);
+  programRunning = true;
   int result = winMain(instance, nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+  programRunning = false;
+  finalCode = result;
   // Later copies find nobody to bring forward from now on.
   user::StopAnsweringComeForward();
   user::ReleaseMainThread();

@@ -268,8 +268,11 @@ void PumpBackendEvents() {
   if (SignalWatcher::ClosePending()) {
     if (Window* main = MainWindow()) {
       SignalWatcher::TakeClose();
-      PostMessageA(main->handle, WM_QUERYENDSESSION, 0, 0);
-      PostMessageA(main->handle, WM_CLOSE, 0, 0);
+      // Sent, as the system sends it, between two messages of whatever loop
+      // runs: the answer says whether the loops that wait for a key give way.
+      const HWND hwnd = main->handle;
+      if (SendMessageA(hwnd, WM_QUERYENDSESSION, 0, 0)) BeginSessionEnd();
+      if (IsWindow(hwnd)) PostMessageA(hwnd, WM_CLOSE, 0, 0);
     }
   }
   TakeBackendEvents();
@@ -281,6 +284,8 @@ void PumpBackendEvents() {
       case backend::EventType::Quit:
         if (Window* main = MainWindow()) PostMessageA(main->handle, WM_CLOSE, 0, 0);
         break;
+      // A display that fails is the system's request to end, as a signal is.
+      case backend::EventType::EndSession: SignalWatcher::RequestClose(); break;
       case backend::EventType::Activate: ProgramActivated(ev.active); break;
       case backend::EventType::Expose: PresentAgain(); break;
       default: break;

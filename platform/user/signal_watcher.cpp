@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "hb_backend.h"
 
@@ -12,6 +13,11 @@ namespace {
 
 std::atomic<int> pendingCloses{0};
 std::atomic<bool> stopping{false};
+std::atomic<bool> sessionEnding{false};
+// Held while the watcher wakes the backend, so that Silence returns only
+// once no wake is under way.
+std::mutex waking;
+bool silenced = false;
 
 }  // namespace
 
@@ -48,8 +54,15 @@ void SignalWatcher::Stop() {
 }
 
 void SignalWatcher::RequestClose() {
+  std::lock_guard hold(waking);
+  if (silenced) return;
   ++pendingCloses;
   if (backend::Backend* b = backend::Current()) b->Wake();
+}
+
+void SignalWatcher::Silence() {
+  std::lock_guard hold(waking);
+  silenced = true;
 }
 
 bool SignalWatcher::ClosePending() { return pendingCloses.load() > 0; }
@@ -57,5 +70,9 @@ bool SignalWatcher::ClosePending() { return pendingCloses.load() > 0; }
 void SignalWatcher::TakeClose() {
   if (pendingCloses.load() > 0) --pendingCloses;
 }
+
+bool SessionEnding() { return sessionEnding.load(); }
+
+void BeginSessionEnd() { sessionEnding = true; }
 
 }  // namespace hb::user

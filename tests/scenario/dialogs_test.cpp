@@ -7,7 +7,9 @@
 
 #include <fstream>
 
+#include "base/diagnostics.h"
 #include "base/state.h"
+#include "hb_testing.h"
 #include "page/buffers.h"
 #include "page/page_list.h"
 #include "page/palette.h"
@@ -362,6 +364,94 @@ INSTANTIATE_TEST_SUITE_P(All, SystemEnd,
                                            SignalCase{"SighupInInfo", SIGHUP, true},
                                            SignalCase{"SigintOnEnding", SIGINT, false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The same request while a message box is up: the box gives way, none
+// follows it, and the program ends at once with the page saved where one
+// had loaded. Every message box the program has, under each signal.
+struct BoxCase {
+  const char* name;
+  std::vector<const char*> missing;  // page files taken away
+  bool colored;                      // on the page screen with a pixel colored
+  void (*raise)(ProgramRun&);        // brings the box up, answering any before it
+  const char* text;                  // what the box says
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
+void LeaveTheIntro(ProgramRun& run) {
+  run.Start();
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().Type(VK_RETURN);
+}
+
+const BoxCase kBoxes[] = {
+    {"MissingPage", {"bones.col"}, false, LeaveTheIntro, "The file bones.col is missing."},
+    {"AllPagesMissing",
+     {"bones.col", "duck.col", "parrots.col", "pig.col", "spider.col", "buy_me.col"},
+     false,
+     LeaveTheIntro,
+     "The file bones.col is missing."},
+    {"MissingNextPage", {"duck.col"}, true, [](ProgramRun& run) { run.ui().Type(VK_DOWN); },
+     "The file duck.col is missing."},
+    {"NoMemoryForTheDialog", {}, true,
+     [](ProgramRun& run) {
+       hb::kernel::FailNextGlobalAllocs(1);
+       run.ui().Click(kInfoButton.x, kInfoButton.y);
+     },
+     "Insufficient memory."},
+    {"MemoryAlert", {}, false,
+     [](ProgramRun& run) {
+       hb::kernel::FailNextGlobalAllocs(1);
+       run.Start();
+     },
+     "There is not enough memory to play this game."},
+    {"AssertionAtStart", {}, false,
+     [](ProgramRun& run) {
+       hb::kernel::FailNextGlobalAllocs(1);
+       run.Start();
+       run.AnswerMessageBox(VK_ESCAPE);  // the memory alert's Cancel
+     },
+     "\"lpDib\": OK to continue."},
+    // Over the box of a page step, which goes on with the page buffers.
+    {"AssertionOverAPageStep", {"duck.col"}, true,
+     [](ProgramRun& run) {
+       run.ui().Type(VK_DOWN);
+       run.WaitMessageBox();
+       run.OnProgramThread([] { AssertBox("lpDib", "Test", 1); });
+     },
+     "\"lpDib\": OK to continue."},
+};
+
+class SystemEndBehindABox : public ::testing::TestWithParam<std::tuple<BoxCase, SignalCase>> {};
+
+TEST_P(SystemEndBehindABox, EndsAtOnceWithThePageSaved) {
+  const auto& [box, signal] = GetParam();
+  ProgramRun run;
+  for (const char* name : box.missing) std::filesystem::remove(run.dir() / name);
+  run.TakeSignals();
+  if (box.colored) {
+    run.StartToPageScreen();
+    ColorAPixel(run);
+  }
+  box.raise(run);
+  EXPECT_NE(run.WaitMessageBox().find(box.text), std::string::npos);
+  const size_t shown = run.MessageBoxes().size();
+  kill(getpid(), signal.signal);
+  EXPECT_EQ(run.ExitCode(3000), 0);
+  EXPECT_EQ(run.MessageBoxes().size(), shown) << "a box came after the request to end";
+  if (box.colored) {
+    EXPECT_TRUE(SavedWithTheColoredPixel(run.dir() / "bones.col"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SystemEndBehindABox,
+                         ::testing::Combine(::testing::ValuesIn(kBoxes),
+                                            ::testing::Values(SignalCase{"Sigterm", SIGTERM, false},
+                                                              SignalCase{"Sighup", SIGHUP, false},
+                                                              SignalCase{"Sigint", SIGINT, false})),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
+                         });
 
 // A signal on the page screen ends the program without the ending screen.
 TEST(SystemEnd, SkipsTheEndingScreen) {

@@ -211,6 +211,12 @@ void HeadlessBackend::RequestQuit() {
   Inject(ev);
 }
 
+void HeadlessBackend::FailDisplay() {
+  InputEvent ev;
+  ev.type = EventType::EndSession;
+  Inject(ev);
+}
+
 void HeadlessBackend::SetActive(bool active) {
   InputEvent ev;
   ev.type = EventType::Activate;

@@ -2,6 +2,8 @@
 // SDL's events translated into the layer's input events.
 #include <SDL.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,6 +31,26 @@ constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
 // SDL is asked for new events at most this often while the program polls: a
 // loop that peeks once per pixel stays cheap, and input waits no longer.
 constexpr double kPumpIntervalSeconds = 0.001;
+
+// What Wake() writes to and WaitForEvent waits on beside the display. SDL's
+// own wake sends a message over a connection to the X server from the waking
+// thread, where a server that has just ended would meet that thread with the
+// I/O error; this touches no display. Made once and never closed, so that a
+// late wake never writes to a descriptor reused meanwhile.
+int WakeDescriptor() {
+  static const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  return fd;
+}
+
+void WakeTheMainThread() {
+  const uint64_t one = 1;
+  (void)!write(WakeDescriptor(), &one, sizeof one);
+}
+
+void TakeWakes() {
+  uint64_t count;
+  (void)!read(WakeDescriptor(), &count, sizeof count);
+}
 
 // SDL falls back to drivers that show nothing when there is no display; they
 // count as a display only when asked for by name (SDL_VIDEODRIVER).
@@ -108,6 +130,8 @@ class SdlBackend final : public Backend {
   void ShowCursorAtScale();
 
   bool started_ = false;
+  // On X the backend waits on the display's socket and its own wake itself.
+  bool x11_ = false;
   const bool windowed_;  // full screen refused: the program keeps a window
   Uint32 wakeEvent_ = 0;
   SDL_Window* window_ = nullptr;
@@ -120,11 +144,14 @@ class SdlBackend final : public Backend {
   bool coveredByHand_ = false;
   Uint64 lastPump_ = 0;  // performance counter at the last SDL_PumpEvents
   Uint64 pumpInterval_ = 0;
-  // The X server's socket. When the display goes away, Xlib ends the process
-  // from inside SDL; tearing the window down then would wait for ever on the
-  // dead connection, so it is left to the process's end.
+  // The X server's socket. When the display goes away, the layer ends the
+  // process from inside SDL; tearing the window down then would wait for
+  // ever on the dead connection, so it is left to the process's end.
   int displayFd_ = -1;
   bool DisplayLost() const;
+  // The display has gone (the layer's end is under way, or the end of a
+  // loss met on another thread is due): nothing is asked of it any more.
+  bool Gone();
   int pointerX_ = 0, pointerY_ = 0;
   // The cursor the layer asked for, shown at the picture's scale.
   CursorImage cursorImage_;
@@ -144,7 +171,7 @@ class SdlBackend final : public Backend {
 
 SdlBackend::~SdlBackend() {
   Close();
-  if (DisplayLost()) {
+  if (DisplayLost() || ProcessExiting()) {
     cursors_.Abandon();
     return;
   }
@@ -169,7 +196,10 @@ bool SdlBackend::Start() {
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   started_ = true;
-  if (ShowsNothing(SDL_GetCurrentVideoDriver())) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (ShowsNothing(driver)) return false;
+  x11_ = driver && std::strcmp(driver, "x11") == 0 && WakeDescriptor() >= 0;
+  if (x11_) WatchDisplayConnections(WakeTheMainThread);
   pumpInterval_ = std::max<Uint64>(1, Uint64(double(SDL_GetPerformanceFrequency()) * kPumpIntervalSeconds));
   wakeEvent_ = SDL_RegisterEvents(1);
   audio_.OpenInBackground();
@@ -178,6 +208,7 @@ bool SdlBackend::Start() {
 
 bool SdlBackend::EnsureWindow() {
   if (window_) return true;
+  if (Gone()) return false;
   if (!CreateWindow(width_, height_)) return false;
   SDL_SetWindowTitle(window_, title_.c_str());
   SDL_SetWindowMinimumSize(window_, 1, 1);
@@ -202,16 +233,24 @@ bool SdlBackend::CreateWindow(int width, int height) {
 }
 
 bool SdlBackend::DisplayLost() const {
+  if (DisplayGone()) return true;
   if (displayFd_ < 0) return false;
   pollfd p{displayFd_, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+bool SdlBackend::Gone() {
+  if (!DisplayGone()) return false;
+  // Met on another thread, which waits for this one to end the program.
+  if (!EndingForTheLostDisplay()) EndForTheLostDisplay();
+  return true;
 }
 
 bool SdlBackend::Open(int width, int height, const char* title) {
   width_ = width;
   height_ = height;
   title_ = title ? title : "";
-  if (!window_) return true;
+  if (!window_ || Gone()) return true;
   SDL_SetWindowTitle(window_, title_.c_str());
   SDL_SetWindowSize(window_, width, height);
   SDL_SetWindowMinimumSize(window_, 1, 1);
@@ -220,7 +259,7 @@ bool SdlBackend::Open(int width, int height, const char* title) {
 }
 
 void SdlBackend::Close() {
-  if (DisplayLost()) {
+  if (DisplayLost() || ProcessExiting()) {
     (void)presenter_.release();  // its renderer goes with the process
     window_ = nullptr;
     return;
@@ -252,7 +291,7 @@ bool SdlBackend::UpdateScaling() {
 }
 
 void SdlBackend::Present(const Surface& screen, const std::vector<ScreenArea>& changed) {
-  if (!EnsureWindow() || !presenter_ || screen.width <= 0 || screen.height <= 0) return;
+  if (Gone() || !EnsureWindow() || !presenter_ || screen.width <= 0 || screen.height <= 0) return;
   if (screen.width != width_ || screen.height != height_) {
     width_ = screen.width;
     height_ = screen.height;
@@ -268,6 +307,13 @@ void SdlBackend::Present(const Surface& screen, const std::vector<ScreenArea>& c
 }
 
 bool SdlBackend::PollEvent(InputEvent* ev) {
+  if (Gone()) return false;
+  if (TakeDisplayFailure()) {
+    *ev = InputEvent{};
+    ev->type = EventType::EndSession;
+    ev->time = EventTimeNow();
+    return true;
+  }
   SDL_Event e;
   bool pumped = false;
   for (;;) {
@@ -283,14 +329,29 @@ bool SdlBackend::PollEvent(InputEvent* ev) {
 }
 
 void SdlBackend::WaitForEvent(int timeoutMs) {
-  if (timeoutMs < 0)
-    SDL_WaitEvent(nullptr);
-  else
-    SDL_WaitEventTimeout(nullptr, timeoutMs);
-  lastPump_ = SDL_GetPerformanceCounter();  // waiting pumped
+  if (Gone()) return;
+  if (!x11_) {
+    if (timeoutMs < 0)
+      SDL_WaitEvent(nullptr);
+    else
+      SDL_WaitEventTimeout(nullptr, timeoutMs);
+    lastPump_ = SDL_GetPerformanceCounter();  // waiting pumped
+    return;
+  }
+  // Whatever the server has sent is read first: the socket then shows what
+  // comes after. Before there is a window nothing the server sends is input.
+  SDL_PumpEvents();
+  lastPump_ = SDL_GetPerformanceCounter();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  pollfd p[2] = {{WakeDescriptor(), POLLIN, 0}, {displayFd_, POLLIN, 0}};
+  if (poll(p, displayFd_ >= 0 ? 2 : 1, timeoutMs) > 0 && (p[0].revents & POLLIN)) TakeWakes();
 }
 
 void SdlBackend::Wake() {
+  if (x11_) {
+    WakeTheMainThread();
+    return;
+  }
   SDL_Event e{};
   e.type = wakeEvent_;
   SDL_PushEvent(&e);
@@ -390,6 +451,7 @@ void SdlBackend::ShowCursorAtScale() {
 }
 
 void SdlBackend::SetCursor(const CursorImage* cursor) {
+  if (Gone()) return;
   if (!cursor) {
     SDL_ShowCursor(SDL_DISABLE);
     return;
@@ -410,7 +472,7 @@ void SdlBackend::GetPointer(int* x, int* y) {
 // window full screen; with none (SDL's request then does nothing), the window
 // is laid over the whole display by hand.
 bool SdlBackend::SetFullScreen(bool on) {
-  if (!EnsureWindow()) return false;
+  if (Gone() || !EnsureWindow()) return false;
   if (on && windowed_) return false;
   if (on && !SdlWindowManaged(window_)) {
     SDL_Rect bounds;
@@ -433,7 +495,7 @@ bool SdlBackend::SetFullScreen(bool on) {
 }
 
 void SdlBackend::SetIcon(const uint32_t* argb, int width, int height) {
-  if (!argb || width <= 0 || height <= 0 || !EnsureWindow()) return;
+  if (!argb || width <= 0 || height <= 0 || Gone() || !EnsureWindow()) return;
   SDL_Surface* surface = WrapArgb(argb, width, height);
   if (!surface) return;
   SDL_SetWindowIcon(window_, surface);
@@ -442,25 +504,25 @@ void SdlBackend::SetIcon(const uint32_t* argb, int width, int height) {
 
 void SdlBackend::SetTitle(const char* title) {
   title_ = title ? title : "";
-  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+  if (window_ && !Gone()) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 // SDL asks a window manager to raise and focus the window (a
 // _NET_ACTIVE_WINDOW request under X), restoring it first if it is iconified.
 void SdlBackend::Raise() {
-  if (!window_) return;
+  if (!window_ || Gone()) return;
   SDL_RestoreWindow(window_);
   SDL_RaiseWindow(window_);
 }
 
 bool SdlBackend::Minimized() {
-  if (!window_) return false;
+  if (!window_ || Gone()) return false;
   SDL_PumpEvents();  // what the window manager last said of the window
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 void SdlBackend::Restore() {
-  if (window_) SDL_RestoreWindow(window_);
+  if (window_ && !Gone()) SDL_RestoreWindow(window_);
 }
 
 }  // namespace

@@ -1,13 +1,77 @@
 #include "backend/sdl/sdl_display.h"
+// Before the window system's headers, whose names (Expose, None) clash with its own.
+#include "hb_backend.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #endif
 
 namespace hb::backend {
+
+namespace {
+
+std::atomic<bool> g_displayGone{false};
+std::atomic<bool> g_ending{false};
+std::atomic<bool> g_displayFailed{false};
+std::thread::id g_mainThread;
+void (*g_wakeMain)() = nullptr;
+
+}  // namespace
+
+bool DisplayGone() { return g_displayGone.load(); }
+
+bool EndingForTheLostDisplay() { return g_ending.load(); }
+
+bool TakeDisplayFailure() { return g_displayFailed.exchange(false); }
+
+void EndForTheLostDisplay() {
+  g_ending = true;
+  if (DisplayLostHandler end = CurrentDisplayLostHandler()) end();
+  std::exit(1);  // as Xlib would have ended it
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// Xlib ends the process when this returns, so it never does.
+int OnIoError(Display*) {
+  g_displayGone = true;
+  if (std::this_thread::get_id() == g_mainThread) EndForTheLostDisplay();
+  // Only the main thread may end the program: two threads ending it at once
+  // would tear down what the other still uses.
+  if (g_wakeMain) g_wakeMain();
+  for (;;) pause();
+}
+
+// Xlib's own would end the process; SDL puts handlers of its own around the
+// requests it expects to fail.
+int OnProtocolError(Display*, XErrorEvent*) {
+  g_displayFailed = true;
+  if (g_wakeMain) g_wakeMain();
+  return 0;
+}
+
+}  // namespace
+#endif
+
+void WatchDisplayConnections(void (*wakeMain)()) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  g_mainThread = std::this_thread::get_id();
+  g_wakeMain = wakeMain;
+  XSetIOErrorHandler(OnIoError);
+  XSetErrorHandler(OnProtocolError);
+#else
+  (void)wakeMain;
+#endif
+}
 
 int SdlDisplaySocket(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
