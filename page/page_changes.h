@@ -14,7 +14,7 @@ constexpr int PAGE_TILE_COLUMNS = (PAGE_WIDTH + PAGE_TILE - 1) / PAGE_TILE;
 constexpr int PAGE_TILE_ROWS = (PAGE_HEIGHT + PAGE_TILE - 1) / PAGE_TILE;
 // At most this many rectangles make one frame: few enough that the window
 // manager keeps them apart and the display takes them in one present.
-constexpr int PAGE_CHANGE_PARTS = 24;
+constexpr int PAGE_CHANGE_PARTS = 60;
 
 extern BYTE bPageTileChanged[PAGE_TILE_ROWS][PAGE_TILE_COLUMNS];
 

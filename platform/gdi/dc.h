@@ -46,7 +46,7 @@ struct DeviceContext : GdiObject {
   // Every pixel written through this context lies in one of these, in
   // surface coordinates: what the window manager must show again, not all it
   // may touch. Past kMaxDrawn they become their bounds.
-  static constexpr size_t kMaxDrawn = 32;
+  static constexpr size_t kMaxDrawn = 64;
   std::vector<RECT> drawn;
 
   // Every raster operation reports the clipped rectangle it wrote. One that
