@@ -6,7 +6,11 @@
 #include "backend/sdl/sdl_scaler.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -139,6 +143,79 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
 
 }  // namespace
 
+// Threads that take bands of one large render beside the caller. The caller
+// takes bands too and waits only for those a helper has begun, so that a
+// helper slow to wake on a busy machine costs nothing.
+class RenderHelpers {
+ public:
+  explicit RenderHelpers(int count) : rows_(size_t(count) + 1) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this, i] { Serve(i + 1); });
+  }
+  ~RenderHelpers() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  int Workers() const { return int(rows_.size()); }
+
+  // job(band, rows) for every band in [0, bands); `rows` is the worker's own
+  // buffer.
+  void Run(int bands, const std::function<void(int, std::vector<uint16_t>&)>& job) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = &job;
+      bands_ = bands;
+      next_ = 0;
+      unfinished_ = bands;
+      ++generation_;
+    }
+    wake_.notify_all();
+    Work(0, generation_);
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return unfinished_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  // Takes bands of the current render until none is left.
+  void Work(int worker, uint64_t generation) {
+    std::unique_lock lock(mutex_);
+    while (generation_ == generation && next_ < bands_) {
+      const int band = next_++;
+      const auto* job = job_;
+      lock.unlock();
+      (*job)(band, rows_[size_t(worker)]);
+      lock.lock();
+      if (--unfinished_ == 0) finished_.notify_all();
+    }
+  }
+  void Serve(int worker) {
+    uint64_t seen = 0;
+    for (;;) {
+      uint64_t generation;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        generation = seen = generation_;
+      }
+      Work(worker, generation);
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::vector<std::vector<uint16_t>> rows_;  // each worker's, the caller's first
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  const std::function<void(int, std::vector<uint16_t>&)>* job_ = nullptr;
+  int bands_ = 0, next_ = 0, unfinished_ = 0;
+  uint64_t generation_ = 0;
+  bool stop_ = false;
+};
+
 // In units where an output pixel is k x source long and a source pixel
 // k x output long (both axes then measure k x source x output), output
 // pixel o covers [o U, o U + U) and source pixel i covers [i P, i P + P).
@@ -227,9 +304,30 @@ void ScreenScaler::Render(const uint32_t* src, int srcPitch, PixelRect r, uint32
   const int x0 = std::max(r.x, picture_.x), y0 = std::max(r.y, picture_.y);
   const int x1 = std::min(r.x + r.w, picture_.x + picture_.w), y1 = std::min(r.y + r.h, picture_.y + picture_.h);
   if (x1 <= x0 || y1 <= y0) return;
-  RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y, x1 - x0, y1 - y0,
-             dst + size_t(y0 - r.y) * size_t(dstPitch) + size_t(x0 - r.x), dstPitch, rows_);
+  uint32_t* const out = dst + size_t(y0 - r.y) * size_t(dstPitch) + size_t(x0 - r.x);
+  const int w = x1 - x0, h = y1 - y0;
+  // Below this many output pixels a hand-over costs more than it saves.
+  constexpr int64_t kShared = 256 * 1024;
+  if (int64_t(w) * h < kShared || h < 64) {
+    RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y, w, h, out, dstPitch, rows_);
+    return;
+  }
+  if (!helpers_) {
+    const int cores = int(std::thread::hardware_concurrency());
+    helpers_ = std::make_unique<RenderHelpers>(std::clamp(cores - 1, 0, 3));
+  }
+  // Bands of at least 32 rows, a few per worker so that a late one is taken by another.
+  const int bands = std::min(4 * helpers_->Workers(), h / 32), rowsEach = (h + bands - 1) / bands;
+  helpers_->Run(bands, [&](int band, std::vector<uint16_t>& rows) {
+    const int top = band * rowsEach, bottom = std::min(h, top + rowsEach);
+    if (top < bottom)
+      RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y + top, w, bottom - top,
+                 out + size_t(top) * size_t(dstPitch), dstPitch, rows);
+  });
 }
+
+ScreenScaler::ScreenScaler() = default;
+ScreenScaler::~ScreenScaler() = default;
 
 void ScreenScaler::ToSource(int ox, int oy, int* sx, int* sy) const {
   *sx = x_.SourceAt(ox - picture_.x);

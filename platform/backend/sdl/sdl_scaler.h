@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace hb::backend {
@@ -61,8 +62,15 @@ class ScaleAxis {
   bool single_ = true;
 };
 
+class RenderHelpers;
+
 class ScreenScaler {
  public:
+  ScreenScaler();
+  ~ScreenScaler();
+  ScreenScaler(const ScreenScaler&) = delete;
+  ScreenScaler& operator=(const ScreenScaler&) = delete;
+
   // A source of sw x sh pixels shown in an output of ow x oh.
   void Configure(int sw, int sh, int ow, int oh);
 
@@ -77,7 +85,9 @@ class ScreenScaler {
   // Output pixels r (output coordinates, inside Picture(), as OutputOf gives
   // them) made from the source: `src` is source pixel (0, 0), `dst` where
   // output pixel (r.x, r.y) goes, pitches in pixels. The four bytes of each
-  // pixel are blended alike.
+  // pixel are blended alike. A large render is shared, by bands of rows,
+  // with helper threads (on a machine with cores to spare); the pixels are
+  // the same either way.
   void Render(const uint32_t* src, int srcPitch, PixelRect r, uint32_t* dst, int dstPitch) const;
   // The source position under an output position; letterbox positions fall
   // outside the source.
@@ -88,6 +98,7 @@ class ScreenScaler {
   int ow_ = 0, oh_ = 0;
   PixelRect picture_;
   mutable std::vector<uint16_t> rows_;  // horizontally scaled source rows, reused between renders
+  mutable std::unique_ptr<RenderHelpers> helpers_;  // made at the first large render
 };
 
 // An ARGB picture (straight alpha) scaled to ow x oh in the same way,
