@@ -1,6 +1,7 @@
 #include "page/animation.h"
 
 #include "base/state.h"
+#include "page/page_changes.h"
 #include "page/page_image.h"
 #include "page/sounds.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 int idLoop;
 bool bQuitTaken;
+bool bAnimating;
 
 }  // namespace
 
@@ -20,6 +22,8 @@ void StartAnimation(int idLoopSound) {
   idLoop = idLoopSound;
   bLoopSound = 0;
   bQuitTaken = false;
+  bAnimating = true;
+  ForgetPageChanges();
   dwLastTick = dwNowTick = GetTickCount();
   dwLoopSoundAt = dwLastTick + 450;
 }
@@ -42,8 +46,19 @@ void StartLoopSoundWhenDue() {
 }
 
 void ShowPage() {
+  if (!bAnimating) {
+    ForgetPageChanges();
+    HDC hdc = GetDC(hWndMain);
+    DrawPage(hdc);
+    ReleaseDC(hWndMain, hdc);
+    return;
+  }
+  // One context for all the parts, so that they reach the display in one
+  // present; what no point reached is on the screen already.
+  const std::vector<RECT> parts = TakePageChanges();
+  if (parts.empty()) return;
   HDC hdc = GetDC(hWndMain);
-  DrawPage(hdc);
+  for (const RECT& r : parts) DrawPagePart(hdc, r);
   ReleaseDC(hWndMain, hdc);
 }
 
@@ -62,5 +77,6 @@ void PumpOneMessage() {
 
 void EndAnimation() {
   ShowPage();
+  bAnimating = false;
   if (bLoopSound) StopSound();
 }

@@ -4,6 +4,7 @@
 
 #include "page/animation.h"
 #include "page/buffers.h"
+#include "page/page_changes.h"
 #include "page/page_image.h"
 #include "page/palette.h"
 #include "page/point_queue.h"
@@ -38,6 +39,9 @@ int ClearArea(BYTE* pixels, BYTE* marks, int w, int h, void (*frame)()) {
     if (!queue.Push(nx, ny)) return false;
     marks[at] = MARK_REACHED;
     if (pixels[at] != PAL_LINE) pixels[at] = PAL_UNCOLORED;
+    // Shown as reached even where nothing changed, so that the diamond's
+    // frames pace the screen as they pace the sounds.
+    MarkPageChanged(nx, ny);
     return true;
   };
   bool kept = true;

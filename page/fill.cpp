@@ -2,6 +2,7 @@
 
 #include "page/animation.h"
 #include "page/buffers.h"
+#include "page/page_changes.h"
 #include "page/page_image.h"
 #include "page/palette.h"
 #include "page/point_queue.h"
@@ -29,6 +30,7 @@ int FillArea(BYTE* pixels, int w, int h, int x, int y, BYTE color, const FILLPAC
     if (v == PAL_LINE || v == color) return true;
     if (!queue.Push(nx, ny)) return false;
     v = color;
+    MarkPageChanged(nx, ny);
     return true;
   };
   int counter = 0;

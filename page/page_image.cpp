@@ -1,5 +1,6 @@
 #include "page/page_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -211,5 +212,18 @@ int DrawPage(HDC hdc) {
   const int w = bmiPage.bmiHeader.biWidth, h = bmiPage.bmiHeader.biHeight;
   StretchDIBits(hdc, PAGE_LEFT, PAGE_TOP, w, h, 0, 0, w, h, lpDib,
                 reinterpret_cast<const BITMAPINFO*>(&bmiPage), DIB_RGB_COLORS, SRCCOPY);
+  return 1;
+}
+
+int DrawPagePart(HDC hdc, const RECT& area) {
+  if (!lpDib) return 0;
+  const int w = bmiPage.bmiHeader.biWidth, h = bmiPage.bmiHeader.biHeight;
+  const int left = std::max(int(area.left), 0), top = std::max(int(area.top), 0);
+  const int right = std::min(int(area.right), w), bottom = std::min(int(area.bottom), h);
+  if (right <= left || bottom <= top) return 1;
+  // The page is stored bottom row first: its source rectangle is measured
+  // from the bottom.
+  StretchDIBits(hdc, PAGE_LEFT + left, PAGE_TOP + top, right - left, bottom - top, left, h - bottom, right - left,
+                bottom - top, lpDib, reinterpret_cast<const BITMAPINFO*>(&bmiPage), DIB_RGB_COLORS, SRCCOPY);
   return 1;
 }

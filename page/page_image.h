@@ -43,3 +43,6 @@ int WritePageFile(const char* path, const BITMAPFILEHEADER& file, const PAGEBITM
 void ExpandMonoRow(const BYTE* src, BYTE* dst, int count);
 // The page 1:1 at (70, 70); 0 when there is no pixel buffer.
 int DrawPage(HDC hdc);
+// The part `area` of it (page pixels, rows from the top) where the whole page
+// would put it, through the same call with a source rectangle.
+int DrawPagePart(HDC hdc, const RECT& area);

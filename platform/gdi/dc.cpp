@@ -97,9 +97,9 @@ HWND SurfaceDCWindow(HDC hdc) {
   return dc && dc->kind == DeviceContext::Kind::Window ? dc->owner : nullptr;
 }
 
-RECT SurfaceDCDrawnBounds(HDC hdc) {
+std::vector<RECT> SurfaceDCDrawn(HDC hdc) {
   DeviceContext* dc = LookupDC(hdc);
-  return dc && dc->kind == DeviceContext::Kind::Window ? dc->drawn : RECT{};
+  return dc && dc->kind == DeviceContext::Kind::Window ? dc->drawn : std::vector<RECT>{};
 }
 
 namespace {

@@ -44,19 +44,39 @@ struct DeviceContext : GdiObject {
   DcState s;
   std::vector<DcState> saved;
   std::vector<RECT> clip;  // the effective clip in surface coordinates, kept by UpdateClip
-  // The bounds of every pixel written through this context, in surface
-  // coordinates: what the window manager must show again, not all it may touch.
-  RECT drawn{};
+  // Every pixel written through this context lies in one of these, in
+  // surface coordinates: what the window manager must show again, not all it
+  // may touch. Past kMaxDrawn they become their bounds.
+  static constexpr size_t kMaxDrawn = 64;
+  std::vector<RECT> drawn;
 
-  // Every raster operation reports the clipped rectangle it wrote.
-  void AddDrawn(const RECT& r) {
+  // Every raster operation reports the clipped rectangle it wrote. One that
+  // meets or touches a rectangle already there joins it (the rows of a shape,
+  // the glyphs of a text); a block transfer's stays `apart` unless joining
+  // takes in nothing more than the two cover, so that a few far-apart parts of
+  // one picture are shown without what lies between them.
+  void AddDrawn(const RECT& r, bool apart = false) {
     if (r.right <= r.left || r.bottom <= r.top) return;
-    if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) {
-      drawn = r;
-      return;
+    for (RECT& d : drawn) {
+      const bool meet = r.left <= d.right && d.left <= r.right && r.top <= d.bottom && d.top <= r.bottom;
+      if (!meet) continue;
+      const RECT u = Union(d, r);
+      if (!apart || Area(u) <= Area(d) + Area(r)) {
+        d = u;
+        return;
+      }
     }
-    drawn = {std::min(drawn.left, r.left), std::min(drawn.top, r.top), std::max(drawn.right, r.right),
-             std::max(drawn.bottom, r.bottom)};
+    drawn.push_back(r);
+    if (drawn.size() > kMaxDrawn) {
+      RECT all = drawn.front();
+      for (const RECT& d : drawn) all = Union(all, d);
+      drawn.assign(1, all);
+    }
+  }
+  static int64_t Area(const RECT& a) { return int64_t(a.right - a.left) * (a.bottom - a.top); }
+  static RECT Union(const RECT& a, const RECT& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
   }
 
   // The pixels drawing goes to: a DC over a raster held in pieces has no

@@ -18,8 +18,8 @@ HDC CreateSurfaceDC(HWND owner, Surface* surface, POINT origin, const std::vecto
 void DeleteSurfaceDC(HDC hdc);
 // The window a surface context was made for, or null for any other context.
 HWND SurfaceDCWindow(HDC hdc);
-// The bounds of what was drawn through the context so far, in surface
-// coordinates; empty when nothing was.
-RECT SurfaceDCDrawnBounds(HDC hdc);
+// Rectangles that hold all that was drawn through the context so far, in
+// surface coordinates, at most a few dozen; none when nothing was drawn.
+std::vector<RECT> SurfaceDCDrawn(HDC hdc);
 
 }  // namespace hb::gdi

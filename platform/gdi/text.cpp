@@ -48,12 +48,15 @@ void DrawRun(DeviceContext& dc, FontFace& face, int x, int baseline, const char*
   const uint32_t color = DevicePixel(dc, dc.s.textColor);
   const bool mono = dc.mono();
   const int start = x;
+  // A run is shown as one: the bounds of its glyphs.
+  RECT drawn{};
   for (int i = 0; i < n; ++i) {
     const Glyph& g = face.GlyphFor(static_cast<unsigned char>(s[i]));
     const RECT box{x + g.left, baseline - g.top, x + g.left + g.width, baseline - g.top + g.height};
     for (const RECT& c0 : dc.clip) {
       const RECT c = Intersection(clip ? Intersection(c0, *clip) : c0, box);
-      dc.AddDrawn(c);
+      if (c.right > c.left && c.bottom > c.top)
+        drawn = drawn.right > drawn.left ? DeviceContext::Union(drawn, c) : c;
       for (int y = c.top; y < c.bottom; ++y) {
         const uint8_t* cov = g.coverage.data() + size_t(y - box.top) * size_t(g.width);
         uint32_t* row = dc.Row(y);
@@ -71,6 +74,7 @@ void DrawRun(DeviceContext& dc, FontFace& face, int x, int baseline, const char*
     }
     x += dx ? dx[i] : g.advance;
   }
+  dc.AddDrawn(drawn);
   const TEXTMETRICA& tm = face.metrics();
   const Paint bar = Paint::Solid(color);
   auto drawBar = [&](int top) {

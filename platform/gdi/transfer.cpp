@@ -70,7 +70,7 @@ void Transfer(DeviceContext& dst, Extent dest, const RowSource* src, Extent sour
     const int a = std::max(bound.left, c.left), b = std::min(bound.right, c.right);
     const int top = std::max(bound.top, c.top), bottom = std::min(bound.bottom, c.bottom);
     if (a >= b || top >= bottom) continue;
-    dst.AddDrawn({a, top, b, bottom});
+    dst.AddDrawn({a, top, b, bottom}, /*apart=*/true);
     const int n = b - a;
     srcRow.resize(size_t(n));
     patRow.resize(size_t(n));

@@ -12,7 +12,9 @@ namespace hb::user {
 namespace {
 
 constexpr RECT kScreenRect{0, 0, kScreenWidth, kScreenHeight};
-constexpr size_t kMaxDirtyRects = 8;
+// Enough for the separate parts of the page a fill's frame reached; past it
+// the set becomes its bounds.
+constexpr size_t kMaxDirtyRects = 128;
 
 struct Compositor {
   std::shared_ptr<gdi::Surface> screen = std::make_shared<gdi::Surface>(kScreenWidth, kScreenHeight);

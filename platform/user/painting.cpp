@@ -96,9 +96,10 @@ bool Close(HDC hdc, bool* wasPaint) {
   auto it = std::find_if(open.begin(), open.end(), [hdc](const OpenDC& d) { return d.hdc == hdc; });
   if (it == open.end()) return false;
   // Only what was drawn differs from the screen, not all the context could reach.
-  RECT drawn = gdi::SurfaceDCDrawnBounds(hdc);
+  const std::vector<RECT> drawn = gdi::SurfaceDCDrawn(hdc);
   gdi::DeleteSurfaceDC(hdc);
-  if (it->onScreen && !IsEmpty(drawn)) MarkScreenDirty(Offset(drawn, it->screenOrigin.x, it->screenOrigin.y));
+  if (it->onScreen)
+    for (const RECT& r : drawn) MarkScreenDirty(Offset(r, it->screenOrigin.x, it->screenOrigin.y));
   if (it->paint) --WindowDCs().paintDepth;
   *wasPaint = it->paint;
   open.erase(it);

@@ -94,6 +94,8 @@ double Percentile(std::vector<double> v, double p) {
   return v[size_t(p * double(v.size() - 1))];
 }
 
+std::string display = "headless";  // the display's size, as the summary names it
+
 void Report(const char* what, Clock::time_point began) {
   const double total = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
   const double longest = Percentile(frames.workMs, 1.0);
@@ -101,6 +103,15 @@ void Report(const char* what, Clock::time_point began) {
               "of it drawing and presenting the page: median %5.3f ms, longest %5.3f ms; late %d\n",
               what, frames.tickSteps.size(), total, Percentile(frames.workMs, 0.5), longest, longest / 15.625 * 100,
               Percentile(frames.showMs, 0.5), Percentile(frames.showMs, 1.0), frames.late);
+  // One line per animation and display size, for comparing runs.
+  std::printf("summary %-5s %-9s frame work median %6.3f ms, 90%% %6.3f ms, longest %6.3f ms; late %d of %zu\n", what,
+              display.c_str(), Percentile(frames.workMs, 0.5), Percentile(frames.workMs, 0.9), longest, frames.late,
+              frames.tickSteps.size());
+  if (std::getenv("HB_BENCH_FRAMES")) {
+    for (size_t i = 0; i < frames.workMs.size(); ++i)
+      std::printf("frame %3zu work %6.3f ms%s\n", i, frames.workMs[i],
+                  i < frames.showMs.size() ? (" show " + std::to_string(frames.showMs[i]) + " ms").c_str() : "");
+  }
 }
 
 void AnimatedFill() {
@@ -160,6 +171,7 @@ int main(int argc, char** argv) {
   h.biSizeImage = kPixels;
 
   std::printf("backend: %s\n", sdl ? "sdl" : "headless");
+  if (const char* size = std::getenv("HB_BENCH_DISPLAY"); size && sdl) display = size;
   AnimatedFill();
   AnimatedClear();
 

@@ -1,5 +1,5 @@
-// What reaching the display costs: a present of the whole screen and of a
-// button-sized change, and an empty PeekMessageA (the fill peeks once per
+// What reaching the display costs: a present of the whole screen (all of it
+// again, and all of it changed), of the page area and of a button-sized change, and an empty PeekMessageA (the fill peeks once per
 // point it takes). Runs on the SDL backend when a display can be opened and
 // on the headless one otherwise (or with HUEBERRY_HEADLESS=1);
 // tests/bench/present.sh runs it under virtual displays of several sizes and
@@ -42,7 +42,10 @@ void Present(benchmark::State& state, const std::vector<hb::backend::ScreenArea>
   }
 }
 
+// All of it again, letterbox too, as after the desktop lost what it showed.
 void BM_PresentFullScreen(benchmark::State& state) { Present(state, {}); }
+// All of the screen changed, as going from one screen to another presents it.
+void BM_PresentScreenChange(benchmark::State& state) { Present(state, {{0, 0, kWidth, kHeight}}); }
 // A colour button's size, as a press repaints it.
 void BM_PresentButton(benchmark::State& state) { Present(state, {{12, 100, 12 + 46, 100 + 46}}); }
 // The page area, as each frame of a full-page fill presents it.
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(("EmptyPeek/" + where).c_str(), BM_EmptyPeek);
   if (g_sdl) {
     benchmark::RegisterBenchmark("Present/full", BM_PresentFullScreen)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Present/screen", BM_PresentScreenChange)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Present/page", BM_PresentPageArea)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Present/button", BM_PresentButton)->Unit(benchmark::kMicrosecond);
   }

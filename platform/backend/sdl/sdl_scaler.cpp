@@ -6,7 +6,15 @@
 #include "backend/sdl/sdl_scaler.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hb::backend {
 
@@ -26,9 +34,25 @@ inline uint64_t Spread(uint32_t p) {
 // 16-bit sum of bytes weighted to 256, four to a pixel.
 void ScaleRow(const ScaleAxis& axis, const uint32_t* src, int x0, int n, uint16_t* out) {
   if (axis.MaxCount() <= 2) {
-    // No branch per pixel: where one source pixel is whole, its second weight is 0.
     const ScaleAxis::Tap* taps = axis.Taps() + x0;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Two output pixels at a time, eight 16-bit lanes: the same sums as below.
+    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
+    const uint64_t* spread = axis.SpreadWeights() + x0;
+    for (; i + 2 <= n; i += 2) {
+      const ScaleAxis::Tap t0 = taps[i], t1 = taps[i + 1];
+      const __m128i a = _mm_unpacklo_epi8(
+          _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[t0.first])), _mm_cvtsi32_si128(int(src[t1.first]))), zero);
+      const __m128i b = _mm_unpacklo_epi8(
+          _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[t0.second])), _mm_cvtsi32_si128(int(src[t1.second]))), zero);
+      const __m128i wa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + i));
+      const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, _mm_sub_epi16(whole, wa)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(i)), sum);
+    }
+#endif
+    // No branch per pixel: where one source pixel is whole, its second weight is 0.
+    for (; i < n; ++i) {
       const ScaleAxis::Tap t = taps[i];
       const uint64_t acc = t.w0 * Spread(src[t.first]) + (256u - t.w0) * Spread(src[t.second]);
       std::memcpy(out + 4 * size_t(i), &acc, sizeof acc);  // the lanes are the four channels in memory order
@@ -44,15 +68,17 @@ void ScaleRow(const ScaleAxis& axis, const uint32_t* src, int x0, int n, uint16_
   }
 }
 
-// The vertical blend over bytes: plain loops over arrays, which the compiler
-// turns into vector code.
-void BlendOne(const uint16_t* a, int n, uint8_t* out) {
+// The vertical blend over bytes: plain loops over arrays that do not
+// overlap, which the compiler turns into vector code.
+void BlendOne(const uint16_t* __restrict a, int n, uint8_t* __restrict out) {
   for (int i = 0; i < n; ++i) out[i] = uint8_t((a[i] + 128u) >> 8);
 }
-void BlendTwo(const uint16_t* a, const uint16_t* b, uint32_t wa, uint32_t wb, int n, uint8_t* out) {
+void BlendTwo(const uint16_t* __restrict a, const uint16_t* __restrict b, uint32_t wa, uint32_t wb, int n,
+              uint8_t* __restrict out) {
+  // wa + wb = 256 and each lane is at most 255 * 256: the sum fits 32 bits.
   for (int i = 0; i < n; ++i) out[i] = uint8_t((a[i] * wa + b[i] * wb + 32768u) >> 16);
 }
-void BlendMany(const uint16_t* const* rows, const uint16_t* w, int count, int n, uint8_t* out) {
+void BlendMany(const uint16_t* const* rows, const uint16_t* w, int count, int n, uint8_t* __restrict out) {
   for (int i = 0; i < n; ++i) {
     uint32_t acc = 32768u;
     for (int j = 0; j < count; ++j) acc += rows[j][i] * uint32_t(w[j]);
@@ -66,7 +92,13 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
   // Whole pixels across: rows that take one source row are copies.
   const bool wholeAcross = ax.Single();
   const int ring = ay.MaxCount();
-  rows.resize(size_t(ring) * size_t(w) * 4);
+  const size_t lanesPerRow = size_t(w) * 4;
+  // The ring of horizontally scaled source rows, then, as bytes, the last
+  // row that an output row took whole: enlarged, the rows that repeat one
+  // source row are copies of it.
+  rows.resize(size_t(ring) * lanesPerRow + (lanesPerRow + 1) / 2);
+  auto* whole = reinterpret_cast<uint8_t*>(rows.data() + size_t(ring) * lanesPerRow);
+  int wholeRow = -1;
   std::vector<int> held(size_t(ring), -1);  // the source row each slot of the ring holds
   std::vector<const uint16_t*> lanes(static_cast<size_t>(ring));
   for (int y = 0; y < h; ++y) {
@@ -82,9 +114,13 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
       }
       continue;
     }
+    if (count == 1 && first == wholeRow) {
+      std::memcpy(out, whole, lanesPerRow);
+      continue;
+    }
     for (int j = 0; j < count; ++j) {
       const int sy = first + j, slot = sy % ring;
-      uint16_t* row = rows.data() + size_t(slot) * size_t(w) * 4;
+      uint16_t* row = rows.data() + size_t(slot) * lanesPerRow;
       if (held[size_t(slot)] != sy) {
         ScaleRow(ax, src + size_t(sy) * size_t(srcPitch), x0, w, row);
         held[size_t(slot)] = sy;
@@ -93,16 +129,92 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
     }
     auto* bytes = reinterpret_cast<uint8_t*>(out);
     const uint16_t* weights = ay.Weights(o);
-    if (count == 1)
-      BlendOne(lanes[0], 4 * w, bytes);
-    else if (count == 2)
+    if (count == 1) {
+      BlendOne(lanes[0], 4 * w, whole);
+      wholeRow = first;
+      std::memcpy(out, whole, lanesPerRow);
+    } else if (count == 2) {
       BlendTwo(lanes[0], lanes[1], weights[0], weights[1], 4 * w, bytes);
-    else
+    } else {
       BlendMany(lanes.data(), weights, count, 4 * w, bytes);
+    }
   }
 }
 
 }  // namespace
+
+// Threads that take bands of one large render beside the caller. The caller
+// takes bands too and waits only for those a helper has begun, so that a
+// helper slow to wake on a busy machine costs nothing.
+class RenderHelpers {
+ public:
+  explicit RenderHelpers(int count) : rows_(size_t(count) + 1) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this, i] { Serve(i + 1); });
+  }
+  ~RenderHelpers() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  int Workers() const { return int(rows_.size()); }
+
+  // job(band, rows) for every band in [0, bands); `rows` is the worker's own
+  // buffer.
+  void Run(int bands, const std::function<void(int, std::vector<uint16_t>&)>& job) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = &job;
+      bands_ = bands;
+      next_ = 0;
+      unfinished_ = bands;
+      ++generation_;
+    }
+    wake_.notify_all();
+    Work(0, generation_);
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return unfinished_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  // Takes bands of the current render until none is left.
+  void Work(int worker, uint64_t generation) {
+    std::unique_lock lock(mutex_);
+    while (generation_ == generation && next_ < bands_) {
+      const int band = next_++;
+      const auto* job = job_;
+      lock.unlock();
+      (*job)(band, rows_[size_t(worker)]);
+      lock.lock();
+      if (--unfinished_ == 0) finished_.notify_all();
+    }
+  }
+  void Serve(int worker) {
+    uint64_t seen = 0;
+    for (;;) {
+      uint64_t generation;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        generation = seen = generation_;
+      }
+      Work(worker, generation);
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::vector<std::vector<uint16_t>> rows_;  // each worker's, the caller's first
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  const std::function<void(int, std::vector<uint16_t>&)>* job_ = nullptr;
+  int bands_ = 0, next_ = 0, unfinished_ = 0;
+  uint64_t generation_ = 0;
+  bool stop_ = false;
+};
 
 // In units where an output pixel is k x source long and a source pixel
 // k x output long (both axes then measure k x source x output), output
@@ -144,6 +256,8 @@ void ScaleAxis::Configure(int source, int output) {
   for (int o = 0; o < output_; ++o)
     taps_[size_t(o)] = {first_[size_t(o)], first_[size_t(o)] + count_[size_t(o)] - 1,
                         weights_[size_t(start_[size_t(o)])]};
+  spread_.resize(size_t(output_));
+  for (int o = 0; o < output_; ++o) spread_[size_t(o)] = taps_[size_t(o)].w0 * 0x0001000100010001ull;
 }
 
 void ScaleAxis::OutputRange(int s0, int s1, int* o0, int* o1) const {
@@ -190,9 +304,30 @@ void ScreenScaler::Render(const uint32_t* src, int srcPitch, PixelRect r, uint32
   const int x0 = std::max(r.x, picture_.x), y0 = std::max(r.y, picture_.y);
   const int x1 = std::min(r.x + r.w, picture_.x + picture_.w), y1 = std::min(r.y + r.h, picture_.y + picture_.h);
   if (x1 <= x0 || y1 <= y0) return;
-  RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y, x1 - x0, y1 - y0,
-             dst + size_t(y0 - r.y) * size_t(dstPitch) + size_t(x0 - r.x), dstPitch, rows_);
+  uint32_t* const out = dst + size_t(y0 - r.y) * size_t(dstPitch) + size_t(x0 - r.x);
+  const int w = x1 - x0, h = y1 - y0;
+  // Below this many output pixels a hand-over costs more than it saves.
+  constexpr int64_t kShared = 256 * 1024;
+  if (int64_t(w) * h < kShared || h < 64) {
+    RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y, w, h, out, dstPitch, rows_);
+    return;
+  }
+  if (!helpers_) {
+    const int cores = int(std::thread::hardware_concurrency());
+    helpers_ = std::make_unique<RenderHelpers>(std::clamp(cores - 1, 0, 3));
+  }
+  // Bands of at least 32 rows, a few per worker so that a late one is taken by another.
+  const int bands = std::min(4 * helpers_->Workers(), h / 32), rowsEach = (h + bands - 1) / bands;
+  helpers_->Run(bands, [&](int band, std::vector<uint16_t>& rows) {
+    const int top = band * rowsEach, bottom = std::min(h, top + rowsEach);
+    if (top < bottom)
+      RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y + top, w, bottom - top,
+                 out + size_t(top) * size_t(dstPitch), dstPitch, rows);
+  });
 }
+
+ScreenScaler::ScreenScaler() = default;
+ScreenScaler::~ScreenScaler() = default;
 
 void ScreenScaler::ToSource(int ox, int oy, int* sx, int* sy) const {
   *sx = x_.SourceAt(ox - picture_.x);

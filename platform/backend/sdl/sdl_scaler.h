@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace hb::backend {
@@ -40,6 +41,8 @@ class ScaleAxis {
   int Count(int o) const { return count_[size_t(o)]; }
   const uint16_t* Weights(int o) const { return weights_.data() + start_[size_t(o)]; }
   const Tap* Taps() const { return taps_.data(); }
+  // Each tap's w0 in four 16-bit lanes, one for each byte of a pixel.
+  const uint64_t* SpreadWeights() const { return spread_.data(); }
   int MaxCount() const { return maxCount_; }
   bool Single() const { return single_; }  // every output pixel takes one source pixel
   // The output pixels [*o0, *o1) that source pixels [s0, s1) contribute to.
@@ -54,12 +57,20 @@ class ScaleAxis {
   std::vector<int> first_, count_, start_;
   std::vector<uint16_t> weights_;
   std::vector<Tap> taps_;
+  std::vector<uint64_t> spread_;
   int maxCount_ = 1;
   bool single_ = true;
 };
 
+class RenderHelpers;
+
 class ScreenScaler {
  public:
+  ScreenScaler();
+  ~ScreenScaler();
+  ScreenScaler(const ScreenScaler&) = delete;
+  ScreenScaler& operator=(const ScreenScaler&) = delete;
+
   // A source of sw x sh pixels shown in an output of ow x oh.
   void Configure(int sw, int sh, int ow, int oh);
 
@@ -74,7 +85,9 @@ class ScreenScaler {
   // Output pixels r (output coordinates, inside Picture(), as OutputOf gives
   // them) made from the source: `src` is source pixel (0, 0), `dst` where
   // output pixel (r.x, r.y) goes, pitches in pixels. The four bytes of each
-  // pixel are blended alike.
+  // pixel are blended alike. A large render is shared, by bands of rows,
+  // with helper threads (on a machine with cores to spare); the pixels are
+  // the same either way.
   void Render(const uint32_t* src, int srcPitch, PixelRect r, uint32_t* dst, int dstPitch) const;
   // The source position under an output position; letterbox positions fall
   // outside the source.
@@ -85,6 +98,7 @@ class ScreenScaler {
   int ow_ = 0, oh_ = 0;
   PixelRect picture_;
   mutable std::vector<uint16_t> rows_;  // horizontally scaled source rows, reused between renders
+  mutable std::unique_ptr<RenderHelpers> helpers_;  // made at the first large render
 };
 
 // An ARGB picture (straight alpha) scaled to ow x oh in the same way,

@@ -1,4 +1,5 @@
 // Painting into the top-level surfaces and composing the screen from them.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -182,6 +183,28 @@ TEST_F(Painting, ReleaseDCPresentsOnlyWhatWasDrawn) {
               a.right > a.left && a.bottom > a.top)
       << Text(a.left, a.top, a.right, a.bottom);
   EXPECT_TRUE(screenShowsChild());
+}
+
+// Blocks put far apart through one context reach the display as they are,
+// not as their bounds; a shape's rows still come as one rectangle.
+TEST_F(Painting, FarApartBlitsThroughOneContextPresentApart) {
+  HWND main = Top({0, 0, 800, 600});
+  Paint(main, kRed);
+  Settle();
+  HDC hdc = GetDC(main);
+  PatBlt(hdc, 10, 10, 20, 20, BLACKNESS);
+  PatBlt(hdc, 500, 400, 30, 10, BLACKNESS);
+  PatBlt(hdc, 500, 410, 30, 10, BLACKNESS);  // joins the one above: nothing more is taken in
+  Ellipse(hdc, 200, 200, 260, 240);
+  ReleaseDC(main, hdc);
+  std::vector<hb::backend::ScreenArea> areas = ui->ChangedAreas().back();
+  std::vector<std::string> got;
+  for (const auto& a : areas) got.push_back(Text(a.left, a.top, a.right, a.bottom));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{Text(10, 10, 30, 30), Text(200, 200, 260, 240), Text(500, 400, 530, 420)}));
+  EXPECT_EQ(ScreenAt(20, 20), 0u);
+  EXPECT_EQ(ScreenAt(515, 415), 0u);
+  EXPECT_EQ(ScreenAt(100, 100), Xrgb(kRed));
 }
 
 TEST_F(Painting, ABackendIsFirstGivenAllOfTheScreen) {

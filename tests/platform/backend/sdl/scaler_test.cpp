@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <utility>
 
 using hb::backend::PixelRect;
 using hb::backend::ScalePicture;
@@ -87,6 +90,93 @@ TEST(Scaler, FractionalScalesBlendOnlyWhereSourcePixelsMeet) {
     // 266 edges along the row: each makes at most one grey pixel.
     EXPECT_LE(blended, kW / 3 + 1) << ow << "x" << oh;
     EXPECT_GT(runs, kW / 3) << ow << "x" << oh;  // and no edge is lost
+  }
+}
+
+// One axis as the scaler's description has it, step by step: the source
+// enlarged k times with nearest neighbour (k the whole factor just above the
+// scale), each output pixel the area average of the enlarged pixels it
+// covers, the weights per source pixel rounded to 256 with the remainder on
+// the first largest.
+std::vector<std::vector<std::pair<int, int>>> ReferenceWeights(int source, int output) {
+  const int64_t k = std::max<int64_t>(1, (output + source - 1) / source);
+  // An enlarged pixel is `output` units long, an output pixel k * source.
+  const int64_t enlarged = output, each = k * source;
+  std::vector<std::vector<std::pair<int, int>>> axis(static_cast<size_t>(output));
+  for (int o = 0; o < output; ++o) {
+    const int64_t a = o * each, b = a + each;
+    std::vector<int64_t> overlap(size_t(source), 0);
+    for (int64_t e = a / enlarged; e * enlarged < b; ++e)
+      overlap[size_t(e / k)] += std::min(b, (e + 1) * enlarged) - std::max(a, e * enlarged);
+    std::vector<std::pair<int, int>> w;
+    int sum = 0;
+    size_t largest = 0;
+    for (int i = 0; i < source; ++i) {
+      if (overlap[size_t(i)] == 0) continue;
+      w.push_back({i, int((overlap[size_t(i)] * 256 + each / 2) / each)});
+      sum += w.back().second;
+      if (w.back().second > w[largest].second) largest = w.size() - 1;
+    }
+    w[largest].second += 256 - sum;
+    axis[size_t(o)] = w;
+  }
+  return axis;
+}
+
+// Output pixel (x, y) of the picture, each channel summed exactly and rounded once.
+uint32_t ReferencePixel(const std::vector<uint32_t>& src, int sw, const std::vector<std::pair<int, int>>& wx,
+                        const std::vector<std::pair<int, int>>& wy) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint64_t acc = 0;
+    for (auto [sy, vy] : wy)
+      for (auto [sx, vx] : wx) acc += uint64_t(vy) * uint64_t(vx) * ((src[size_t(sy) * size_t(sw) + size_t(sx)] >> shift) & 0xFF);
+    out |= uint32_t((acc + 32768) >> 16) << shift;
+  }
+  return out;
+}
+
+TEST(Scaler, RendersExactlyWhatTheStepByStepScalingGives) {
+  struct Case {
+    int sw, sh, ow, oh;
+  } cases[] = {
+      {800, 600, 1920, 1080},  // 1.8: enlarged twice, then reduced
+      {160, 120, 3840, 2160},  // 18
+      {64, 48, 1366, 768},     // 16
+      {37, 23, 101, 61},       // odd sizes, the picture's width odd
+      {80, 60, 160, 120},      // whole: repetition
+      {50, 40, 50, 40},        // 1:1
+      {120, 90, 100, 70},      // a reduction, up to three source pixels an output one
+      {90, 70, 31, 23},
+  };
+  std::mt19937 gen(7);
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.ow) +
+                             "x" + std::to_string(c.oh);
+    std::vector<uint32_t> src(size_t(c.sw) * size_t(c.sh));
+    for (uint32_t& p : src) p = gen();  // all four bytes, which are blended alike
+    ScreenScaler s;
+    s.Configure(c.sw, c.sh, c.ow, c.oh);
+    const PixelRect p = s.Picture();
+    const auto wx = ReferenceWeights(c.sw, p.w), wy = ReferenceWeights(c.sh, p.h);
+    const std::vector<uint32_t> out = RenderAll(s, src);
+    int wrong = 0;
+    for (int y = 0; y < p.h && wrong == 0; ++y)
+      for (int x = 0; x < p.w; ++x)
+        wrong += out[size_t(p.y + y) * size_t(c.ow) + size_t(p.x + x)] != ReferencePixel(src, c.sw, wx[size_t(x)], wy[size_t(y)]);
+    EXPECT_EQ(wrong, 0) << what;
+    // Parts of it, of odd and even widths, as a frame's changes are shown.
+    for (int n = 0; n < 4; ++n) {
+      const int x = int(gen() % uint32_t(c.sw)), y = int(gen() % uint32_t(c.sh));
+      const PixelRect r = s.OutputOf({x, y, 1 + int(gen() % uint32_t(c.sw - x)), 1 + int(gen() % uint32_t(c.sh - y))});
+      std::vector<uint32_t> part(size_t(r.w) * size_t(r.h));
+      s.Render(src.data(), c.sw, r, part.data(), r.w);
+      for (int py = 0; py < r.h; ++py)
+        for (int px = 0; px < r.w; ++px)
+          wrong += part[size_t(py) * size_t(r.w) + size_t(px)] !=
+                   out[size_t(r.y + py) * size_t(c.ow) + size_t(r.x + px)];
+    }
+    EXPECT_EQ(wrong, 0) << what << ", a part";
   }
 }
 
