@@ -2,6 +2,8 @@
 
 #include <errno.h>
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,6 +74,16 @@ const ResourceEntry* FindEntry(LPCSTR type, LPCSTR name) {
 HINSTANCE ProgramInstance() { return programInstance; }
 
 void SetProgramInstance(HINSTANCE instance) { programInstance = instance; }
+
+void ReleaseResourcePages(const ResourceEntry* entry) {
+  if (!entry || !entry->data) return;
+  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (uintptr_t(entry->data) + page - 1) & ~(page - 1);
+  const uintptr_t to = (uintptr_t(entry->data) + entry->size) & ~(page - 1);
+  // The executable's read-only data is a private mapping of its file that is
+  // never written: pages dropped from it come back from the file unchanged.
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
 
 }  // namespace hb::kernel
 
