@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "mm/mm_timer.h"
@@ -133,6 +134,10 @@ TEST(MultimediaTimer, NoCallIsEarly) {
 // A callback that says, at some of its calls, how many of the next calls
 // will be idle.
 struct Quiet {
+  Quiet(ManualClock* clock, TimerService* service, std::map<size_t, UINT> after) : quietAfter(std::move(after)) {
+    probe.clock = clock;
+    probe.service = service;
+  }
   Probe probe;
   std::map<size_t, UINT> quietAfter;  // call (1 the first) -> idle calls after it
   MMRESULT answer = 12345;
@@ -148,11 +153,8 @@ void CALLBACK RecordQuietly(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
 TEST(MultimediaTimer, IdleCallsWaitForTheNextDueOneAndAreMadeWithIt) {
   ManualClock clock;
   TimerService service(&clock);
-  Quiet q;
-  q.probe.clock = &clock;
-  q.probe.service = &service;
   // Calls 2 to 5 idle; call 2, made late, says less and shortens nothing.
-  q.quietAfter = {{1, 4}, {2, 1}};
+  Quiet q(&clock, &service, {{1, 4}, {2, 1}});
   UINT id = service.Set(1, RecordQuietly, DWORD_PTR(&q), TIME_PERIODIC);
   clock.SetMs(service, 1);
   ASSERT_TRUE(q.probe.WaitCalls(1));
@@ -172,10 +174,7 @@ TEST(MultimediaTimer, IdleCallsWaitForTheNextDueOneAndAreMadeWithIt) {
 TEST(MultimediaTimer, OnlyAPeriodicTimersOwnCallbackMayCallItsPeriodsIdle) {
   ManualClock clock;
   TimerService service(&clock);
-  Quiet q;
-  q.probe.clock = &clock;
-  q.probe.service = &service;
-  q.quietAfter = {{1, 3}};
+  Quiet q(&clock, &service, {{1, 3}});
   UINT id = service.Set(1, RecordQuietly, DWORD_PTR(&q), TIME_ONESHOT);
   clock.SetMs(service, 1);
   ASSERT_TRUE(q.probe.WaitCalls(1));
