@@ -38,14 +38,20 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
   RegisterMainClass(hInstance);
   if (!InitInstance(hInstance, nCmdShow)) return 0;
 
-  MidiManager.InitializeFileNames(MidiFileNames, hWndMain);
-  MidiManager.InitializedMIDI();
-  WriteLog("MidiManager.InitializedMIDI();");
-
+  // The music starts at the window timer's first tick: a tick is retrieved
+  // only once no paint waits, so the intro is on screen before the device is
+  // opened and the song read. Until then an activation only records its flag.
+  bool bMusicStarted = false;
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
+    if (!bMusicStarted && msg.message == WM_TIMER && msg.hwnd == hWndMain && IsWindow(hWndMain)) {
+      bMusicStarted = true;
+      MidiManager.InitializeFileNames(MidiFileNames, hWndMain);
+      MidiManager.InitializedMIDI();
+      WriteLog("MidiManager.InitializedMIDI();");
+    }
     CarryOutPendingEnding();
   }
   return int(msg.wParam);

@@ -57,14 +57,21 @@ double TicksPerPeriod(const MIDI_FILE* file);
 // One period's pass over the tracks: sends what has fallen due and returns
 // how many tracks had not ended when the pass began on them.
 int PlayPeriod(MIDI_FILE* file);
+// After a pass: how many of the periods that follow are sure to send nothing
+// and to change nothing but the countdowns (0 when the next may).
+uint32_t QuietPeriods(const MIDI_FILE* file);
 
 // The two locks, for the manager's path rewrite and for tests that look at
 // the song while it plays.
 std::unique_lock<std::mutex> HoldLoads();
 std::unique_lock<std::mutex> HoldSong();
 
-// The device.
+// The device. Opening resets it and sends program 0 on channel 0; the other
+// fifteen channels follow 10 ms apart from a timer, after the call returns.
 HMIDIOUT OpenMidiDevice(UINT uDeviceId);
+// The device has had its sixteen program changes and the 10 ms after the
+// last; true for no device, or one not opened by OpenMidiDevice. Any thread.
+bool MidiDeviceSettled(HMIDIOUT hMidiOut);
 MMRESULT SendShortMsg(HMIDIOUT hMidiOut, DWORD dwMessage);
 MMRESULT SendChannelMsg(HMIDIOUT hMidiOut, BYTE bStatus, BYTE bChannel, BYTE bData1, BYTE bData2);
 MMRESULT SendProgramChange(HMIDIOUT hMidiOut, BYTE bChannel, BYTE bProgram);

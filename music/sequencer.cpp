@@ -1,12 +1,14 @@
 // The sequencer: plays the live song from a periodic multimedia timer and
 // starts it again at its end.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "base/diagnostics.h"
+#include "hb_platform.h"
 #include "music/midi_messages.h"
 #include "music/midi_track.h"
 
@@ -121,6 +123,24 @@ int PlayPeriod(MIDI_FILE* file) {
   return live;
 }
 
+uint32_t QuietPeriods(const MIDI_FILE* file) {
+  const double delta = TicksPerPeriod(file);
+  if (!(delta > 0) || !std::isfinite(delta)) return 0;
+  double quiet = 4e9;
+  for (int i = 0; i < file->nTracks; ++i) {
+    const MIDI_TRACK& track = file->pTracks[i];
+    if (track.bEnded) continue;
+    if (!track.bDeltaLoaded || !(track.fCountdown > 0)) return 0;
+    // Each period's step, rounded to a float, removes at most delta and half
+    // a unit in the last place of the countdown, which only shrinks: j steps
+    // leave it above 0 while j * (delta + ulp) < countdown.
+    const float c = track.fCountdown;
+    const double ulp = double(std::nextafter(c, INFINITY)) - double(c);
+    quiet = std::min(quiet, std::floor(double(c) / (delta + ulp)) - 1);
+  }
+  return quiet > 0 ? uint32_t(quiet) : 0;
+}
+
 void CALLBACK MidiTimerProc(UINT uTimerId, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   auto* self = reinterpret_cast<MIDIMESSAGES*>(user);
   // The main thread holds the song while it replaces, stops or closes it, and
@@ -130,11 +150,20 @@ void CALLBACK MidiTimerProc(UINT uTimerId, UINT, DWORD_PTR user, DWORD_PTR, DWOR
   MIDI_FILE* file = &self->objFile;
   // A period of a timer already stopped, that began before it was killed.
   if (!file->bTimerActive || file->uTimerId != uTimerId) return;
+  // The device is still being brought to its programs: the song starts after.
+  if (!MidiDeviceSettled(file->hMidiOut)) return;
 
   // The timer's calls never come sooner than their schedule, so periods
   // counted here are never more than the time that has passed.
   if (file->uPeriodsPlayed < UINT32_MAX) ++file->uPeriodsPlayed;
-  if (PlayPeriod(file) > 0) return;
+  const int live = PlayPeriod(file);
+  // Without a division no time ever passes: what was due at the start has played.
+  if (live > 0 && file->nDivision > 0) {
+    // The periods up to the next event only count down: the timer may make
+    // them late, together with the one that sends.
+    if (const uint32_t quiet = QuietPeriods(file)) hb::IdleTimerPeriods(uTimerId, quiet);
+    return;
+  }
 
   if (!SongRepeats(file)) {
     timeKillEvent(uTimerId);

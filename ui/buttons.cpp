@@ -74,6 +74,18 @@ void Delete(HBITMAP& bitmap) {
   bitmap = nullptr;
 }
 
+// The palette bitmap of color `index` (0 to 223). Only the shown group's 28
+// are kept: the other 196 would hold more than 3 MB for the whole run, and a
+// group's bitmaps load in a fraction of a millisecond when it is chosen.
+HBITMAP ColorBitmap(int index) {
+  if (index < 0 || index >= COLOR_BITMAP_COUNT) return nullptr;
+  const int group = index / COLOR_BUTTON_COUNT;
+  for (int p = 0; p < COLOR_BITMAP_COUNT; ++p)
+    if (hbmColor[p] && p / COLOR_BUTTON_COUNT != group) Delete(hbmColor[p]);
+  if (!hbmColor[index]) hbmColor[index] = LoadBitmapA(hInst, MAKEINTRESOURCEA(COLOR_BITMAP_FIRST + index));
+  return hbmColor[index];
+}
+
 }  // namespace
 
 HWND MainButtonWindow(int id) {
@@ -104,8 +116,7 @@ int CreatePageButtons(HWND hwndMain) {
     hbmGroup[g] = LoadBitmapA(hInst, MAKEINTRESOURCEA(GROUP_BITMAP_FIRST + g));
   }
   for (ButtonRecord& color : ColorButtons) Create(hwndMain, color);
-  for (int p = 0; p < COLOR_BITMAP_COUNT; ++p)
-    hbmColor[p] = LoadBitmapA(hInst, MAKEINTRESOURCEA(COLOR_BITMAP_FIRST + p));
+  for (int p = 0; p < COLOR_BUTTON_COUNT; ++p) ColorBitmap(iColorBase + p);
   InvalidateRect(hwndMain, nullptr, FALSE);
   return 0;
 }
@@ -126,7 +137,7 @@ LRESULT DrawMainButton(const DRAWITEMSTRUCT* item) {
     SelectObject(source, hbmGroup[id - IDC_GROUP_FIRST]);
     if (id == idCurrentGroup || focused) sourceRow = item->rcItem.bottom;
   } else if (id >= IDC_COLOR_FIRST && id < IDC_COLOR_FIRST + COLOR_BUTTON_COUNT) {
-    SelectObject(source, hbmColor[iColorBase + (id - IDC_COLOR_FIRST)]);
+    SelectObject(source, ColorBitmap(iColorBase + (id - IDC_COLOR_FIRST)));
     if (id == idCurrentColor || focused) sourceRow = item->rcItem.bottom;
   }
   BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, item->rcItem.right - item->rcItem.left,

@@ -29,5 +29,7 @@ HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
     const uint32_t c = dib.colorTable()[i];
     bitmap->colorTable.push_back({BYTE(c), BYTE(c >> 8), BYTE(c >> 16), 0});
   }
+  // The bitmap has its own copy: the resource's bytes need not stay resident.
+  hb::kernel::ReleaseResourcePages(entry);
   return static_cast<HBITMAP>(RegisterObject(std::move(bitmap)));
 }

@@ -59,3 +59,17 @@ BOOL AnswerComeForward(LPCSTR name, void (*comeForward)());
 BOOL AskToComeForward(LPCSTR name);
 
 }  // namespace hb
+
+namespace hb {
+
+// The multimedia timer, beyond timeSetEvent: a periodic timer's callback,
+// from inside its call, says that its next `uPeriods` calls will change
+// nothing but the callback's own state (a countdown, say) and send nothing.
+// The timer's thread then sleeps across them and makes them back to back
+// when the call after them is due, so a callback that has little to do most
+// periods costs a wake only when it has. Every call is still made, in order,
+// and none early. TIMERR_NOCANDO outside the timer's own callback, or for a
+// timer that is not periodic.
+MMRESULT IdleTimerPeriods(UINT uTimerID, UINT uPeriods);
+
+}  // namespace hb

@@ -1,12 +1,16 @@
 #include "kernel/resources.h"
 
 #include <errno.h>
+#include <link.h>
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace hb::kernel {
 namespace {
@@ -72,6 +76,62 @@ const ResourceEntry* FindEntry(LPCSTR type, LPCSTR name) {
 HINSTANCE ProgramInstance() { return programInstance; }
 
 void SetProgramInstance(HINSTANCE instance) { programInstance = instance; }
+
+namespace {
+
+struct Span {
+  uintptr_t from, to;
+};
+
+// The program's own read-only segments, less what the loader writes before
+// it makes it read-only (RELRO), page-aligned inward: memory that only the
+// program's file fills.
+const std::vector<Span>& FileOnlyPages() {
+  static const std::vector<Span> spans = [] {
+    std::vector<Span> found;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+          auto* list = static_cast<std::vector<Span>*>(out);
+          const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+          Span relro{0, 0};
+          for (int i = 0; i < info->dlpi_phnum; ++i)
+            if (info->dlpi_phdr[i].p_type == PT_GNU_RELRO)
+              relro = {info->dlpi_addr + info->dlpi_phdr[i].p_vaddr,
+                       info->dlpi_addr + info->dlpi_phdr[i].p_vaddr + info->dlpi_phdr[i].p_memsz};
+          for (int i = 0; i < info->dlpi_phnum; ++i) {
+            const auto& ph = info->dlpi_phdr[i];
+            if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) || ph.p_filesz != ph.p_memsz) continue;
+            Span s{(info->dlpi_addr + ph.p_vaddr + page - 1) & ~(page - 1),
+                   (info->dlpi_addr + ph.p_vaddr + ph.p_filesz) & ~(page - 1)};
+            if (relro.to > s.from && relro.from < s.to) continue;
+            if (s.to > s.from) list->push_back(s);
+          }
+          return 1;  // the program itself comes first: the rest are libraries
+        },
+        &found);
+    return found;
+  }();
+  return spans;
+}
+
+}  // namespace
+
+void ReleaseResourcePages(const ResourceEntry* entry) {
+  if (!entry || !entry->data || entry->size == 0) return;
+  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = uintptr_t(entry->data), end = begin + entry->size;
+  // Only resources in the program's own read-only data, a private mapping of
+  // its file that nothing writes: every page dropped from it, also one shared
+  // with a neighbour, comes back from the file unchanged when next read.
+  // Bytes anywhere else (a table that a test made in memory) are left alone.
+  for (const Span& s : FileOnlyPages()) {
+    if (begin < s.from || end > s.to) continue;
+    const uintptr_t from = begin & ~(page - 1);
+    const uintptr_t to = std::min(s.to, (end + page - 1) & ~(page - 1));
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    return;
+  }
+}
 
 }  // namespace hb::kernel
 

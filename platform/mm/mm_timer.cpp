@@ -1,6 +1,9 @@
 #include "mm/mm_timer.h"
 
+#include <algorithm>
 #include <thread>
+
+#include "hb_platform.h"
 
 namespace hb::mm {
 
@@ -27,6 +30,9 @@ struct TimerService::Timer {
   DWORD_PTR user = 0;
   bool killed = false;    // under the service's mutex
   bool inCallback = false;
+  int64_t call = 0;        // the call under way or last made, 1 the first
+  int64_t quietUntil = 0;  // no call is made before this one is due
+  std::condition_variable wake;  // with the service's mutex: killed, or the clock moved
   std::thread::id thread;  // the timer's own thread, once started
   std::thread worker;
 };
@@ -66,11 +72,14 @@ void TimerService::Run(std::shared_ptr<Timer> t) {
   t->thread = std::this_thread::get_id();
   for (int64_t k = 1; !t->killed; ++k) {
     // The k-th call is due k periods after the start, however late the
-    // calls before it were: the schedule never slides.
-    const int64_t due = t->startUs + k * t->periodUs;
-    while (!t->killed && clock_->NowUs() < due) changed_.wait_until(lock, clock_->WakeAt(due));
+    // calls before it were: the schedule never slides. Calls that their
+    // callback said would be idle wait for the first one after them, and all
+    // are made together when it is due.
+    const int64_t due = t->startUs + std::max(k, t->quietUntil) * t->periodUs;
+    while (!t->killed && clock_->NowUs() < due) t->wake.wait_until(lock, clock_->WakeAt(due));
     if (t->killed) break;
     if (!t->periodic) timers_.erase(t->id);  // a one-shot is over once it fires
+    t->call = k;
     t->inCallback = true;
     lock.unlock();
     t->proc(t->id, 0, t->user, 0, 0);
@@ -91,7 +100,7 @@ MMRESULT TimerService::Kill(UINT id) {
   std::shared_ptr<Timer> t = it->second;
   timers_.erase(it);
   t->killed = true;
-  changed_.notify_all();
+  t->wake.notify_all();
   // From inside its own callback: return at once; the thread ends when the
   // callback returns, without calling it again.
   if (t->thread == std::this_thread::get_id()) return TIMERR_NOERROR;
@@ -102,16 +111,31 @@ MMRESULT TimerService::Kill(UINT id) {
 int TimerService::KillAll() {
   std::unique_lock lock(mutex_);
   const int left = int(timers_.size());
-  for (auto& [id, t] : timers_) t->killed = true;
+  for (auto& [id, t] : timers_) {
+    t->killed = true;
+    t->wake.notify_all();
+  }
   timers_.clear();
   changed_.notify_all();
   changed_.wait(lock, [&] { return threads_ == 0; });
   return left;
 }
 
+MMRESULT TimerService::IdlePeriods(UINT id, UINT periods) {
+  std::lock_guard lock(mutex_);
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return TIMERR_NOCANDO;
+  Timer& t = *it->second;
+  if (!t.periodic || !t.inCallback || t.thread != std::this_thread::get_id()) return TIMERR_NOCANDO;
+  // A hint given during calls made late only ever lengthens the quiet: what
+  // an earlier call said would be idle stays so.
+  t.quietUntil = std::max(t.quietUntil, t.call + int64_t(periods) + 1);
+  return TIMERR_NOERROR;
+}
+
 void TimerService::Poke() {
   std::lock_guard lock(mutex_);
-  changed_.notify_all();
+  for (auto& [id, t] : timers_) t->wake.notify_all();
 }
 
 bool TimerService::IsSet(UINT id) const {
@@ -146,3 +170,5 @@ MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK lpTimeProc, 
 }
 
 MMRESULT timeKillEvent(UINT uTimerID) { return hb::mm::Timers().Kill(uTimerID); }
+
+MMRESULT hb::IdleTimerPeriods(UINT uTimerID, UINT uPeriods) { return hb::mm::Timers().IdlePeriods(uTimerID, uPeriods); }

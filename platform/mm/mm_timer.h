@@ -33,6 +33,12 @@ class TimerService {
 
   UINT Set(UINT delayMs, LPTIMECALLBACK proc, DWORD_PTR user, UINT flags);
   MMRESULT Kill(UINT id);
+  // From inside the callback of periodic timer `id`: the next `periods`
+  // calls will do nothing that can be seen outside the callback's own state.
+  // The thread then sleeps until the call after them is due and makes those
+  // calls back to back, late, just before it. TIMERR_NOCANDO from any other
+  // thread, or for a timer that is not set or not periodic.
+  MMRESULT IdlePeriods(UINT id, UINT periods);
   // Kills every timer and waits for every callback, also those of timers
   // killed from inside their callback, to have returned. Returns how many
   // timers were still set.

@@ -3,6 +3,7 @@
 // input, then generated WM_PAINT, then generated WM_TIMER. Input is given its
 // window here, when it is retrieved.
 #include "hb_backend.h"
+#include "kernel/heap.h"
 #include "user/compositor.h"
 #include "user/input.h"
 #include "user/message_queue.h"
@@ -66,6 +67,7 @@ bool Retrieve(const Filter& f, bool remove, MSG* out) {
 void Block(const Filter& f, Clock::time_point dueAfter = Clock::time_point::min()) {
   hb::backend::Backend* b = hb::backend::Current();
   if (!b) return;
+  hb::kernel::GiveBackFreedHeap();
   b->WaitForEvent(MsUntilNextTimer(f, dueAfter));
 }
 

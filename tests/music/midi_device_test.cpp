@@ -2,7 +2,9 @@
 // an open device kept as it is.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <string>
 
 #include "base/diagnostics.h"
@@ -78,6 +80,38 @@ TEST(MidiDevice, OpeningAgainWhileOpenOnlyWritesItsLogLine) {
                       std::to_string(int(reinterpret_cast<intptr_t>(open))) + "\n"),
             std::string::npos)
       << text;
+}
+
+TEST(MidiDevice, OpeningReturnsBeforeTheProgramChangesAndClosingStopsThem) {
+  HeadlessMidi& midi = apptest::InstallHeadless().Midi();
+  using Kind = HeadlessMidi::Kind;
+  MIDIMESSAGES seq(0);
+  seq.User_Opendevice(reinterpret_cast<HWND>(uintptr_t(0x1234)));
+  ASSERT_NE(seq.objFile.hMidiOut, nullptr);
+  // Open, reset and the first program change are out; the other fifteen
+  // follow 10 ms apart, and the device has not settled before they have.
+  std::vector<HeadlessMidi::Event> events = midi.Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[2].message, 0xC0u);
+  EXPECT_LT(events.size(), 18u) << "opening waited for every program change";
+  EXPECT_FALSE(MidiDeviceSettled(seq.objFile.hMidiOut));
+  seq.CloseDevice();
+  events = midi.Events();
+  ASSERT_EQ(events.back().kind, Kind::Close);
+  // The changes still to come go with the device.
+  EXPECT_FALSE(midi.WaitEvents(events.size() + 1, 300)) << "a program change after the close";
+
+  // Left alone, all sixteen go out and the device settles.
+  seq.User_Opendevice(reinterpret_cast<HWND>(uintptr_t(0x1234)));
+  const size_t from = midi.Events().size() - 3;
+  ASSERT_TRUE(midi.WaitEvents(from + 18, 10000));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!MidiDeviceSettled(seq.objFile.hMidiOut) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(MidiDeviceSettled(seq.objFile.hMidiOut));
+  events = midi.Events();
+  for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(events[from + 2 + size_t(ch)].message, 0xC0u | unsigned(ch));
+  seq.CloseDevice();
 }
 
 }  // namespace

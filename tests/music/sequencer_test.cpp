@@ -153,6 +153,62 @@ TEST_F(SequencerTest, EachEventInTheFirstPeriodItIsDue) {
   FreeMidiFile(&file);
 }
 
+Bytes VarLen(uint32_t v) {
+  Bytes out{uint8_t(v & 0x7F)};
+  while (v >>= 7) out.insert(out.begin(), uint8_t(0x80 | (v & 0x7F)));
+  return out;
+}
+Bytes OnAfter(uint32_t delta, int key) { return Cat({VarLen(delta), {0x90, uint8_t(key), 0x7F}}); }
+Bytes TempoAfter(uint32_t delta, uint32_t tempo) {
+  return Cat({VarLen(delta), {0xFF, 0x51, 0x03, uint8_t(tempo >> 16), uint8_t(tempo >> 8), uint8_t(tempo)}});
+}
+
+TEST_F(SequencerTest, PeriodsCalledQuietSendNothingAndTheNextEventEndsThem) {
+  // Short and long rests, two tracks apart, a tempo change, at two divisions.
+  for (int division : {96, 960}) {
+    const std::string path =
+        Put("quiet" + std::to_string(division) + ".mid",
+            Song(division, {Cat({OnAfter(0, 0x40), OnAfter(1, 0x41), OnAfter(7, 0x42), TempoAfter(50, 350000),
+                                 OnAfter(333, 0x43), OnAfter(2000, 0x44), kEnd}),
+                            Cat({OnAfter(5, 0x50), OnAfter(96, 0x51), OnAfter(1234, 0x52), kEnd})}));
+    MIDI_FILE file{};
+    ASSERT_EQ(ReadMidiFile(path.c_str(), &file), nullptr);
+    file.uTimerPeriod = 1;
+    RewindMidiFile(&file);
+    // The periods in which some track moved on to a new event (a send, or
+    // the tempo change, which sends nothing), and the hint after each period.
+    std::vector<int> eventIn;
+    std::vector<uint32_t> quiet(1, 0);
+    for (int period = 1; period <= 100000; ++period) {
+      std::vector<BYTE*> cursors;
+      for (int t = 0; t < file.nTracks; ++t) cursors.push_back(file.pTracks[t].pCursor);
+      const int live = PlayPeriod(&file);
+      for (int t = 0; t < file.nTracks; ++t)
+        if (file.pTracks[t].pCursor != cursors[size_t(t)]) {
+          eventIn.push_back(period);
+          break;
+        }
+      if (live == 0) break;
+      quiet.push_back(QuietPeriods(&file));
+    }
+    ASSERT_EQ(sent_.Count(), 8u) << division;
+    size_t next = 0;
+    uint32_t longest = 0;
+    for (size_t p = 1; p < quiet.size(); ++p) {
+      while (next < eventIn.size() && eventIn[next] <= int(p)) ++next;
+      ASSERT_LT(next, eventIn.size());
+      // Quiet means quiet: the next event comes after every period called so.
+      ASSERT_GT(eventIn[next], int(p + quiet[p])) << division << ": period " << p;
+      // And the hint reaches to within two periods of it.
+      EXPECT_GE(int(p + quiet[p]), eventIn[next] - 3) << division << ": period " << p;
+      longest = std::max(longest, quiet[p]);
+    }
+    EXPECT_GT(longest, 300u) << division;
+    FreeMidiFile(&file);
+    sent_.Clear();
+  }
+}
+
 TEST_F(SequencerTest, AFailedLoadLeavesThePlayingSongPlaying) {
   const std::string good = Put("good.mid", Song(96, {Cat({On(0, 0x40), On(10, 0x41), On(10, 0x42), kEnd})}));
   const std::string bad = Put("bad.mid", {'M', 'T', 'h', 'd', 0, 0});

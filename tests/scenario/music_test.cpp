@@ -107,6 +107,26 @@ TEST_F(Music, OpensTheDeviceToAKnownStateAndPlaysTheSongInFileOrderAndAgain) {
   EXPECT_EQ(m.OpenPorts(), 1);
 }
 
+TEST_F(Music, TheIntroIsOnScreenBeforeTheSongIsRead) {
+  // The song is a pipe that nobody writes yet: whoever reads it waits.
+  const auto song = run_.dir() / "hueberry.mid";
+  std::filesystem::remove(song);
+  ASSERT_EQ(mkfifo(song.c_str(), 0600), 0);
+  run_.Start();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (run_.ui().PresentCount() == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(run_.ui().PresentCount(), 0) << "the intro waited for the song";
+  // Once the intro is up the song is read: the pipe gives it an end.
+  const int writer = open(song.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  close(writer);
+  ASSERT_TRUE(run_.WaitIdle());
+  run_.ui().RequestQuit();
+  run_.PassEndingScreen();
+  EXPECT_EQ(run_.ExitCode(), 0);
+}
+
 TEST_F(Music, DeactivationClosesAtOnceAndReactivationStartsFromTheBeginning) {
   StartWith(kSongBytes);
   HeadlessMidi& m = midi();

@@ -3,12 +3,15 @@
 // The schedule is driven by a manual clock; every wait is on a condition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "mm/mm_timer.h"
@@ -47,6 +50,10 @@ struct Probe {
   bool WaitCalls(size_t n) {
     std::unique_lock lock(m);
     return cv.wait_for(lock, 10s, [&] { return calledAtUs.size() >= n; });
+  }
+  bool WaitCallsFor(size_t n, std::chrono::milliseconds limit) {
+    std::unique_lock lock(m);
+    return cv.wait_for(lock, limit, [&] { return calledAtUs.size() >= n; });
   }
   bool WaitHeld() {
     std::unique_lock lock(m);
@@ -122,6 +129,58 @@ TEST(MultimediaTimer, NoCallIsEarly) {
     ASSERT_TRUE(WaitFor([&] { return probe.Calls() == size_t(ms / 7); })) << ms << " ms: " << probe.Calls();
   }
   service.Kill(id);
+}
+
+// A callback that says, at some of its calls, how many of the next calls
+// will be idle.
+struct Quiet {
+  Quiet(ManualClock* clock, TimerService* service, std::map<size_t, UINT> after) : quietAfter(std::move(after)) {
+    probe.clock = clock;
+    probe.service = service;
+  }
+  Probe probe;
+  std::map<size_t, UINT> quietAfter;  // call (1 the first) -> idle calls after it
+  MMRESULT answer = 12345;
+};
+
+void CALLBACK RecordQuietly(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  auto* q = reinterpret_cast<Quiet*>(user);
+  auto it = q->quietAfter.find(q->probe.Calls() + 1);
+  if (it != q->quietAfter.end()) q->answer = q->probe.service->IdlePeriods(id, it->second);
+  Record(id, 0, DWORD_PTR(&q->probe), 0, 0);
+}
+
+TEST(MultimediaTimer, IdleCallsWaitForTheNextDueOneAndAreMadeWithIt) {
+  ManualClock clock;
+  TimerService service(&clock);
+  // Calls 2 to 5 idle; call 2, made late, says less and shortens nothing.
+  Quiet q(&clock, &service, {{1, 4}, {2, 1}});
+  UINT id = service.Set(1, RecordQuietly, DWORD_PTR(&q), TIME_PERIODIC);
+  clock.SetMs(service, 1);
+  ASSERT_TRUE(q.probe.WaitCalls(1));
+  EXPECT_EQ(q.answer, MMRESULT(TIMERR_NOERROR));
+  EXPECT_EQ(service.IdlePeriods(id, 4), MMRESULT(TIMERR_NOCANDO)) << "only from inside the callback";
+  for (int ms = 2; ms <= 5; ++ms) clock.SetMs(service, ms);
+  EXPECT_FALSE(q.probe.WaitCallsFor(2, 50ms)) << "an idle call was made before the one after them was due";
+  clock.SetMs(service, 6);
+  ASSERT_TRUE(q.probe.WaitCalls(6));
+  clock.SetMs(service, 7);
+  ASSERT_TRUE(q.probe.WaitCalls(7));
+  service.Kill(id);
+  std::vector<int64_t> want = {1000, 6000, 6000, 6000, 6000, 6000, 7000};
+  EXPECT_EQ(q.probe.calledAtUs, want);
+}
+
+TEST(MultimediaTimer, OnlyAPeriodicTimersOwnCallbackMayCallItsPeriodsIdle) {
+  ManualClock clock;
+  TimerService service(&clock);
+  Quiet q(&clock, &service, {{1, 3}});
+  UINT id = service.Set(1, RecordQuietly, DWORD_PTR(&q), TIME_ONESHOT);
+  clock.SetMs(service, 1);
+  ASSERT_TRUE(q.probe.WaitCalls(1));
+  EXPECT_EQ(q.answer, MMRESULT(TIMERR_NOCANDO));
+  EXPECT_EQ(service.IdlePeriods(id, 3), MMRESULT(TIMERR_NOCANDO));
+  EXPECT_EQ(service.IdlePeriods(0, 3), MMRESULT(TIMERR_NOCANDO));
 }
 
 TEST(MultimediaTimer, AOneShotFiresOnceAndIsThenNoLongerSet) {
