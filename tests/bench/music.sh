@@ -4,8 +4,12 @@
 #   1. the sequencer alone on the multimedia timer (no synthesizer): how late
 #      each event goes out after its due time, and its CPU per second of music;
 #   2. the whole program on the page screen under a virtual display, audio to
-#      SDL's disk driver: CPU per second of music, by thread, and resident memory;
-#   3. `fluidsynth -a sdl2 -i SOUNDFONT SONG` under the same audio driver.
+#      SDL's disk driver: CPU per second of music, by thread, resident memory,
+#      and the level of what it played over the same seconds (the disk
+#      driver's file: the mixed output as the device would get it);
+#   3. FluidSynth's own player, `fluidsynth -ni SOUNDFONT SONG`, rendering to
+#      its file driver (paced as a sound card is) into /dev/null;
+#   4. the same player without a song: what its synthesizer costs idle.
 #
 # usage: tests/bench/music.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -56,19 +60,36 @@ open_virtual_display
 cp "$build"/data/* "$work/"
 cd "$work"
 echo "== 2. the program on the page screen"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$build/hueberry" 2>/dev/null &
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/output.raw" "$build/hueberry" 2>/dev/null &
 pid=$!
 wait_for_window || { echo "no Hueberry window"; exit 1; }
 xdotool key Return
 sleep 2  # the SoundFont in, the page screen up
+played=$(stat -c %s "$work/output.raw" 2>/dev/null || echo 0)
 measure hueberry
 kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+# 44.1 kHz 16-bit stereo, as the output opens; only what the measured seconds played.
+if [[ -x "$build/tests/bench/bench_sound" ]]; then
+  echo "hueberry: music $("$build/tests/bench/bench_sound" --levels "$work/output.raw" "$(awk -v b="$played" 'BEGIN { print b / 176400 }')")"
+fi
 
 if command -v fluidsynth >/dev/null && [[ -n "$soundfont" ]]; then
   echo "== 3. FluidSynth's own player"
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null fluidsynth -q -a sdl2 -i "$soundfont" "$song" >/dev/null 2>&1 &
+  fluidsynth -ni -q -a file -o audio.file.name=/dev/null "$soundfont" "$song" >/dev/null 2>&1 &
   pid=$!
   sleep 2
   measure fluidsynth
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+  echo "== 4. FluidSynth without a song"
+  # Its shell, reading a pipe that this script holds open, keeps it running.
+  mkfifo "$work/shell"
+  fluidsynth -n -q -a file -o audio.file.name=/dev/null "$soundfont" <"$work/shell" >/dev/null 2>&1 &
+  pid=$!
+  exec 7>"$work/shell"
+  sleep 2
+  measure "fluidsynth without a song"
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+  exec 7>&-
+else
+  echo "fluidsynth: not measured: ${soundfont:+no fluidsynth}${soundfont:-no SoundFont}"
 fi
