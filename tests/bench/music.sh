@@ -40,10 +40,12 @@ measure() {
   local total1; total1=$(ticks "/proc/$pid")
   awk -v n="$name" -v d=$(( total1 - total0 )) -v s="$secs" -v hz="$tck" \
     'BEGIN { printf "%s: CPU %.1f ms per second of music (%.2f%% of a core)\n", n, d * 1000 / hz / s, d * 100 / hz / s }'
-  # Each thread that ran: the timer's threads and the main thread carry the
-  # program's name, SDL's audio thread (where the synthesizer renders) its own.
+  # Each thread that ran: the main thread is called main here; the timer's
+  # threads carry the program's name, SDL's audio thread (where the
+  # synthesizer renders) its own.
   for t in /proc/"$pid"/task/*; do
     local c d; c=$(cat "$t/comm" 2>/dev/null) || continue
+    [[ "${t##*/}" == "$pid" ]] && c="main"
     d=$(( $(ticks "$t") - ${t0[$t]:-0} ))
     (( d > 0 )) || continue
     awk -v c="$c" -v id="${t##*/}" -v d="$d" -v s="$secs" -v hz="$tck" \
