@@ -7,9 +7,9 @@
 //     PlaySound, and at each cut the largest sample-to-sample step in the
 //     output, against the largest step inside the waves themselves.
 // Each sequence starts from silence and ends in silence, so its start and its
-// stop are found in the recording exactly; a replacement lies a known time
-// after the start, give or take the device's buffer, and is looked for in a
-// window of a buffer and a half each side.
+// stop are found in the recording exactly; a replacement is where the
+// recording leaves the first wave, which lies a known time after the start,
+// give or take the device's buffer.
 //
 // usage: bench_sound RECORDING          (under a display; writes RECORDING)
 //        bench_sound --levels FILE [SKIP_SECONDS]
@@ -140,9 +140,11 @@ int main(int argc, char** argv) {
   // The fill sounds' loudness, and each wave's own largest step.
   std::vector<double> startRms;
   double ownStep[SOUND_COUNT] = {};
+  std::vector<int16_t> waves[SOUND_COUNT];  // played once, as converted
   for (int id = SOUND_FILL_FIRST; id <= SOUND_CLICK; ++id) {
     const bool loop = id == SOUND_FILL_LOOP || id == SOUND_CLEAR_LOOP;
     const std::vector<int16_t> w = Converted(id, loop);
+    if (!loop) waves[id] = w;
     ownStep[id] = LargestStep(w, 0, w.size() / 2);
     if (id <= SOUND_FILL_LAST) startRms.push_back(Measure(w.data(), w.size()).rms);
     if (id == SOUND_FILL_LOOP)
@@ -198,18 +200,48 @@ int main(int argc, char** argv) {
                 count);
     return 0;
   }
+  // A replacement: where the recording leaves the first sound (the output
+  // plays one sound unchanged: until the cut the recording is that wave from
+  // its first frame off zero), when that lies where it is due; else the due
+  // moment, give or take a buffer and a half. Then the largest step from
+  // there over 10 ms, room for a short fade or a cross-fade.
   double replaced = 0, stopped = 0, own = 0;
+  size_t exact = 0;
+  std::string each;
+  const size_t slack = kBuffer * 3 / 2, fade = kRate / 100;
   for (size_t i = 0; i < count; ++i) {
     const Sequence& q = sequences[i];
     const Stretch& s = stretches[i];
-    const size_t at = s.begin + size_t(q.replaceAfterMs) * kRate / 1000, slack = kBuffer * 3 / 2;
-    replaced = std::max(replaced, LargestStep(rec, at > slack ? at - slack : 0, at + slack));
-    // The step into the silence after the last frame counts too.
-    stopped = std::max(stopped, LargestStep(rec, s.end - std::min(s.end, slack), s.end + 1));
+    const size_t due = s.begin + size_t(q.replaceAfterMs) * kRate / 1000;
+    const std::vector<int16_t>& a = waves[q.first];
+    size_t lead = 0;
+    while (lead < a.size() / 2 && a[2 * lead] == 0 && a[2 * lead + 1] == 0) ++lead;
+    size_t k = 0;
+    while (lead + k < a.size() / 2 && s.begin + k < frames && rec[2 * (s.begin + k)] == a[2 * (lead + k)] &&
+           rec[2 * (s.begin + k) + 1] == a[2 * (lead + k) + 1])
+      ++k;
+    const size_t left = s.begin + k;
+    // A first sound that ended before its replacement was due is not cut: the
+    // step is then where the second one begins, after the silence between.
+    const bool ended = lead + k == a.size() / 2;
+    const bool found = !ended && left + slack >= due && left <= due + slack;
+    exact += found;
+    const double r = found  ? LargestStep(rec, left, left + fade)
+                     : ended ? LargestStep(rec, left, due + slack + fade)
+                             : LargestStep(rec, due > slack ? due - slack : 0, due + slack);
+    // A stop: the last 10 ms before the silence, and the step into it.
+    const double t = LargestStep(rec, s.end - std::min(s.end, fade), s.end + 1);
+    replaced = std::max(replaced, r);
+    stopped = std::max(stopped, t);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s%s %d: replaced %.1f%s, stopped %.1f", each.empty() ? "" : "; ", q.name,
+                  q.first, Db(r), found ? "" : ended ? " (it had ended)" : " (in the window)", Db(t));
+    each += line;
     own = std::max({own, ownStep[q.first], ownStep[q.second]});
   }
   std::printf("cuts: largest step at a sound replaced: %.1f dBFS; at a sound stopped: %.1f dBFS; "
-              "the waves' own largest step: %.1f dBFS (%zu sequences)\n",
-              Db(replaced), Db(stopped), Db(own), count);
+              "the waves' own largest step: %.1f dBFS (%zu sequences, %zu replacements found to the frame)\n",
+              Db(replaced), Db(stopped), Db(own), count, exact);
+  std::printf("cuts: each sequence, dBFS: %s\n", each.c_str());
   return 0;
 }
