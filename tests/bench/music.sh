@@ -4,12 +4,16 @@
 #   1. the sequencer alone on the multimedia timer (no synthesizer): how late
 #      each event goes out after its due time, and its CPU per second of music;
 #   2. the whole program on the page screen under a virtual display, audio to
-#      SDL's disk driver: CPU per second of music, by thread, and resident memory;
-#   3. `fluidsynth -a sdl2 -i SOUNDFONT SONG` under the same audio driver;
-#   4. the mix the audio device gets on the page screen (tests/e2e/mix_test.sh
+#      SDL's disk driver: CPU per second of music, by thread, resident memory,
+#      and the level of what it played over the same seconds (the disk
+#      driver's file: the mixed output as the device would get it);
+#   3. FluidSynth's own player, `fluidsynth -ni SOUNDFONT SONG`, rendering to
+#      its file driver (paced as a sound card is) into /dev/null;
+#   4. the same player without a song: what its synthesizer costs idle.
+#   5. the mix the audio device gets on the page screen (tests/e2e/mix_test.sh
 #      --figures): the music's level against a fill sound's, the mix's peak,
 #      the step where a fill's loop stops;
-#   5. where the built-in synthesizer places the notes it is sent, against
+#   6. where the built-in synthesizer places the notes it is sent, against
 #      their sending times (bench_mm's note placement).
 #
 # usage: tests/bench/music.sh [BUILD_DIR] [SECONDS]
@@ -41,10 +45,12 @@ measure() {
   local total1; total1=$(ticks "/proc/$pid")
   awk -v n="$name" -v d=$(( total1 - total0 )) -v s="$secs" -v hz="$tck" \
     'BEGIN { printf "%s: CPU %.1f ms per second of music (%.2f%% of a core)\n", n, d * 1000 / hz / s, d * 100 / hz / s }'
-  # Each thread that ran: the timer's threads and the main thread carry the
-  # program's name, SDL's audio thread (where the synthesizer renders) its own.
+  # Each thread that ran: the main thread is called main here; the timer's
+  # threads carry the program's name, SDL's audio thread (where the
+  # synthesizer renders) its own.
   for t in /proc/"$pid"/task/*; do
     local c d; c=$(cat "$t/comm" 2>/dev/null) || continue
+    [[ "${t##*/}" == "$pid" ]] && c="main"
     d=$(( $(ticks "$t") - ${t0[$t]:-0} ))
     (( d > 0 )) || continue
     awk -v c="$c" -v id="${t##*/}" -v d="$d" -v s="$secs" -v hz="$tck" \
@@ -61,26 +67,43 @@ open_virtual_display
 cp "$build"/data/* "$work/"
 cd "$work"
 echo "== 2. the program on the page screen"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$build/hueberry" 2>/dev/null &
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/output.raw" "$build/hueberry" 2>/dev/null &
 pid=$!
 wait_for_window || { echo "no Hueberry window"; exit 1; }
 xdotool key Return
 sleep 2  # the SoundFont in, the page screen up
+played=$(stat -c %s "$work/output.raw" 2>/dev/null || echo 0)
 measure hueberry
 kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+# 44.1 kHz 16-bit stereo, as the output opens; only what the measured seconds played.
+if [[ -x "$build/tests/bench/bench_sound" ]]; then
+  echo "hueberry: music $("$build/tests/bench/bench_sound" --levels "$work/output.raw" "$(awk -v b="$played" 'BEGIN { print b / 176400 }')")"
+fi
 
 if command -v fluidsynth >/dev/null && [[ -n "$soundfont" ]]; then
   echo "== 3. FluidSynth's own player"
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null fluidsynth -q -a sdl2 -i "$soundfont" "$song" >/dev/null 2>&1 &
+  fluidsynth -ni -q -a file -o audio.file.name=/dev/null "$soundfont" "$song" >/dev/null 2>&1 &
   pid=$!
   sleep 2
   measure fluidsynth
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+  echo "== 4. FluidSynth without a song"
+  # Its shell, reading a pipe that this script holds open, keeps it running.
+  mkfifo "$work/shell"
+  fluidsynth -n -q -a file -o audio.file.name=/dev/null "$soundfont" <"$work/shell" >/dev/null 2>&1 &
+  pid=$!
+  exec 7>"$work/shell"
+  sleep 2
+  measure "fluidsynth without a song"
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+  exec 7>&-
+else
+  echo "fluidsynth: not measured: ${soundfont:+no fluidsynth}${soundfont:-no SoundFont}"
 fi
 
-echo "== 4. the mix on the page screen"
+echo "== 5. the mix on the page screen"
 "$here/../e2e/mix_test.sh" "$build" --figures "${AUDIO_LEVELS:-$build/tests/audio_levels}"
-echo "== 5. note placement in the synthesizer's output"
+echo "== 6. note placement in the synthesizer's output"
 if [[ -x "$build/tests/bench/bench_mm" ]]; then
   "$build/tests/bench/bench_mm" --benchmark_filter=NotePlacement 2>/dev/null | grep NotePlacement || true
 fi

@@ -3,7 +3,7 @@
 # to the first intro frame on screen (the window is shown with its first
 # picture), as the median of RUNS starts, the time a second start takes to
 # end while a copy runs, and the resident memory once the page screen is up.
-# With Tux Paint installed (scripts/deps peers), each run also starts it on the
+# With Tux Paint installed (scripts/deps bench), each run also starts it on the
 # same display, and both are timed to their first picture: the moment the
 # screen first shows anything but the empty display, sampled with xwd (about
 # every 20 ms, the same for both).
@@ -92,5 +92,5 @@ if [[ -n "$peer" ]]; then
   awk -v a="$(median "${pictures[@]}")" -v b="$(median "${peerTimes[@]}")" \
     'BEGIN { printf "first picture, Hueberry / Tux Paint: %.2f\n", a / b }'
 else
-  echo "Tux Paint is not installed (scripts/deps peers): no ratio"
+  echo "Tux Paint is not installed (scripts/deps bench): no ratio"
 fi
