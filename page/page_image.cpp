@@ -170,3 +170,15 @@ int DrawPage(HDC hdc) {
                 reinterpret_cast<const BITMAPINFO*>(&bmiPage), DIB_RGB_COLORS, SRCCOPY);
   return 1;
 }
+
+int DrawPagePart(HDC hdc, const RECT& r) {
+  if (!lpDib) return 0;
+  const int h = bmiPage.bmiHeader.biHeight;
+  const int cx = int(r.right - r.left), cy = int(r.bottom - r.top);
+  if (cx <= 0 || cy <= 0) return 1;
+  // A bottom-up source rectangle is measured from the page's lower-left corner.
+  StretchDIBits(hdc, PAGE_LEFT + int(r.left), PAGE_TOP + int(r.top), cx, cy, int(r.left),
+                h - int(r.bottom), cx, cy, lpDib, reinterpret_cast<const BITMAPINFO*>(&bmiPage),
+                DIB_RGB_COLORS, SRCCOPY);
+  return 1;
+}

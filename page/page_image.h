@@ -38,3 +38,6 @@ int SavePage(const char* path);
 void ExpandMonoRow(const BYTE* src, BYTE* dst, int count);
 // The page 1:1 at (70, 70); 0 when there is no pixel buffer.
 int DrawPage(HDC hdc);
+// The part `r` of the page (page coordinates, top row 0, right and bottom
+// exclusive) 1:1 at its place; 0 when there is no pixel buffer.
+int DrawPagePart(HDC hdc, const RECT& r);
