@@ -19,12 +19,15 @@ struct Page {
   std::vector<BYTE> pixels;  // bottom row first, as the program keeps them
   WORD flag = 1;
 
-  explicit Page(const std::vector<std::string>& rows) : w(int(rows[0].size())), h(int(rows.size())) {
+  explicit Page(const std::vector<std::string>& rows)
+      : w(int(rows[0].size())), h(int(rows.size())) {
     pixels.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const char c = rows[size_t(y)][size_t(x)];
-        At(x, y) = c == '#' ? BYTE(PAL_LINE) : c == '.' ? BYTE(PAL_UNCOLORED) : BYTE(100 + (c - 'a'));
+        At(x, y) = c == '#'   ? BYTE(PAL_LINE)
+                   : c == '.' ? BYTE(PAL_UNCOLORED)
+                              : BYTE(100 + (c - 'a'));
       }
   }
   Page(int width, int height, BYTE v) : w(width), h(height), pixels(size_t(w) * size_t(h), v) {}

@@ -41,7 +41,9 @@ TEST(Screenshots, EveryScreenAndDialog) {
   run.ui().Type(VK_RETURN);
   ASSERT_TRUE(run.WaitIdle());
   for (int step = 0; step < PAGE_COUNT; ++step) {
-    EXPECT_TRUE(Shows(run, 330, 561, 140, 10, "Titles", 0, 10 * PageTitleRows[step])) << "page " << step;
+    EXPECT_TRUE(Shows(run, TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT, "Titles", 0,
+                      10 * PageTitleRows[step]))
+        << "page " << step;
     Shoot(run, "02-page-" + std::to_string(step + 1));
     run.ui().Type(VK_DOWN);
     ASSERT_TRUE(run.WaitIdle());
