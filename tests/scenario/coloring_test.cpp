@@ -473,6 +473,12 @@ bool UndoShows(ProgramRun& run, const char* face) {
                                scenario::ResourceBitmap(face));
 }
 
+// A click on the page, and the fill it starts, over.
+void FillAt(ProgramRun& run, int x, int y) {
+  run.ui().Click(x, y);
+  ASSERT_TRUE(run.WaitIdle());
+}
+
 // The three ways to take a step back.
 enum class Way { CTRL_Z, BACKSPACE, BUTTON };
 void TakeBack(ProgramRun& run, Way way) {
@@ -544,8 +550,7 @@ TEST(Undo, TakesBackEachFillAndClearNewestFirstAsThePageWasBeforeIt) {
 TEST(Undo, AClearTakenBackGivesBackTheColoringAndClearWorksAgain) {
   ProgramRun run;
   run.StartToPageScreen();
-  run.ui().Click(75, 75);
-  ASSERT_TRUE(run.WaitIdle());
+  FillAt(run, 75, 75);
   const Shown colored = Now(run);
   run.ui().Type('C');
   ASSERT_TRUE(run.WaitIdle());
@@ -562,14 +567,12 @@ TEST(Undo, EachPageTakesBackItsOwnStepsAcrossAPageTurn) {
   ProgramRun run;
   run.StartToPageScreen();
   const Shown first = Now(run);
-  run.ui().Click(75, 75);
-  ASSERT_TRUE(run.WaitIdle());
+  FillAt(run, 75, 75);
   run.ui().Type(VK_DOWN);
   ASSERT_TRUE(run.WaitIdle());
   EXPECT_FALSE(UndoUsable(run)) << "the next page has no steps";
   const Shown second = Now(run);
-  run.ui().Click(75, 75);
-  ASSERT_TRUE(run.WaitIdle());
+  FillAt(run, 75, 75);
   const Shown secondFilled = Now(run);
 
   run.ui().Type(VK_UP);
@@ -593,8 +596,7 @@ TEST(Undo, NothingIsTakenBackWhileAFillRuns) {
   WriteLineArt(run.dir() / "bones.col", 330);
   run.StartToPageScreen();
   const Shown blank = Now(run);
-  run.ui().Click(200, 300);
-  ASSERT_TRUE(run.WaitIdle());
+  FillAt(run, 200, 300);
   const Shown leftFilled = Now(run);
   run.BeforeNextMessage(WM_LBUTTONDOWN, [&run] {
     PostMessageA(hWndMain, WM_COMMAND, IDC_UNDO, 0);
@@ -602,8 +604,7 @@ TEST(Undo, NothingIsTakenBackWhileAFillRuns) {
     run.ui().Type(VK_BACK);
     run.ui().Click(kUndoButton.left + 22, kUndoButton.top + 22);
   });
-  run.ui().Click(600, 300);
-  ASSERT_TRUE(run.WaitIdle());
+  FillAt(run, 600, 300);
   EXPECT_EQ(Count(PagePixels(run), 29), size_t(kPagePixels - 460)) << "both halves filled";
   TakeBack(run, Way::CTRL_Z);
   EXPECT_TRUE(Now(run) == leftFilled);
@@ -615,10 +616,8 @@ TEST(Undo, NothingIsTakenBackWhileAFillRuns) {
 TEST(Undo, TheShortcutFlashesTheButton) {
   ProgramRun run;
   run.StartToPageScreen();
-  run.ui().Click(75, 75);
-  ASSERT_TRUE(run.WaitIdle());
-  run.ui().Click(100, 520);
-  ASSERT_TRUE(run.WaitIdle());
+  FillAt(run, 75, 75);
+  FillAt(run, 100, 520);
   run.ui().WatchRegion(kUndoButton.left, kUndoButton.top, 45, 45);
   run.ui().Type('Z', hb::backend::kModCtrl);
   ASSERT_TRUE(run.WaitIdle());
@@ -634,11 +633,9 @@ TEST(Undo, TheShortcutFlashesTheButton) {
 TEST(Undo, ThePageSavedIsThePageShownWithItsStepsTakenBack) {
   ProgramRun run;
   run.StartToPageScreen();
-  run.ui().Click(75, 75);
-  ASSERT_TRUE(run.WaitIdle());
+  FillAt(run, 75, 75);
   const Bytes once = PagePixels(run);
-  run.ui().Click(100, 520);
-  ASSERT_TRUE(run.WaitIdle());
+  FillAt(run, 100, 520);
   TakeBack(run, Way::CTRL_Z);
   ASSERT_EQ(PagePixels(run), once);
   run.ui().Type(VK_DOWN);
