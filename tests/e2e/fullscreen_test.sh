@@ -34,15 +34,8 @@ title_changed() {
   diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" -crop "$(region 86 10 330 561)" null: 2>&1 || true)
   [[ "${diff%% *}" != "0" ]]
 }
-# Whether two shots show the same page area.
-same_page() {
-  local diff
-  diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" -crop "$(region 660 460 70 70)" null: 2>&1 || true)
-  [[ "${diff%% *}" == "0" ]]
-}
+same_page() { same_region "$1" "$2" "$(region 660 460 70 70)"; }
 page_changed() { ! same_page "$1" "$2"; }
-# The page area no longer changes: the fill is over.
-page_settled() { sleep 0.3; shot "$1-again"; same_page "$1" "$1-again"; }
 
 for mode in "${modes[@]}"; do
   fail_context="$mode"
@@ -71,7 +64,8 @@ for mode in "${modes[@]}"; do
   xdotool mousemove "$(sx 75)" "$(sy 75)" click 1
   shoot_until "fullscreen-$mode-filled" page_changed "$p" "fullscreen-$mode-filled" ||
     fail "the click at ($(sx 75), $(sy 75)) filled nothing"
-  shoot_until "fullscreen-$mode-filled" page_settled "fullscreen-$mode-filled" || fail "the fill did not end"
+  shoot_until "fullscreen-$mode-filled" settled "fullscreen-$mode-filled" "$(region 660 460 70 70)" ||
+    fail "the fill did not end"
   xdotool mousemove "$(sx 451)" "$(sy 565)" click 1
   shoot_until "fullscreen-$mode-undone" same_page "$p" "fullscreen-$mode-undone" ||
     fail "Undo at ($(sx 451), $(sy 565)) did not take the fill back"
