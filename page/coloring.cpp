@@ -41,15 +41,15 @@ LRESULT OnClearCommand(HWND hwnd) {
 }
 
 LRESULT OnUndoCommand(HWND hwnd) {
-  if (!lpDib || !bPageLoaded) return 0;
+  // The keys stay with the main window, whether or not there was a step.
+  SetFocus(hwnd);
   WORD flag = 0;
   RECT changed{};
-  if (!PageUndo.Undo(iCurrentPage, lpDib, &flag, &changed)) return 0;
+  if (!lpDib || !bPageLoaded || !PageUndo.Undo(iCurrentPage, lpDib, &flag, &changed)) return 0;
   bmfPage.bfReserved1 = flag;
   PlaySoundOnce(SOUND_CLICK);
   HDC hdc = GetDC(hWndMain);
   DrawPagePart(hdc, changed);
   ReleaseDC(hWndMain, hdc);
-  SetFocus(hwnd);
   return 0;
 }
