@@ -589,6 +589,36 @@ TEST(Undo, EachPageTakesBackItsOwnStepsAcrossAPageTurn) {
   EXPECT_TRUE(Now(run) == second);
 }
 
+// Only what the step changed reaches the screen again: on the split page,
+// taking back the right half's fill presents the right half and the button.
+TEST(Undo, DrawsAgainOnlyWhatTheStepChanged) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col", 330);
+  run.StartToPageScreen();
+  FillAt(run, 200, 300);
+  const Shown leftFilled = Now(run);
+  FillAt(run, 600, 300);
+  const size_t before = run.ui().ChangedAreas().size();
+  TakeBack(run, Way::BACKSPACE);
+  EXPECT_TRUE(Now(run) == leftFilled);
+  const std::vector<std::vector<hb::backend::ScreenArea>> presents = run.ui().ChangedAreas();
+  ASSERT_GT(presents.size(), before);
+  auto inside = [](const hb::backend::ScreenArea& a, const RECT& r) {
+    return a.left >= r.left && a.top >= r.top && a.right <= r.right && a.bottom <= r.bottom;
+  };
+  constexpr RECT kRightHalf{70 + 331, 70, 730, 530};
+  bool halfShown = false;
+  for (size_t i = before; i < presents.size(); ++i) {
+    ASSERT_FALSE(presents[i].empty()) << "the whole screen was presented";
+    for (const hb::backend::ScreenArea& a : presents[i]) {
+      EXPECT_TRUE(inside(a, kRightHalf) || inside(a, kUndoButton))
+          << "(" << a.left << ", " << a.top << ")-(" << a.right << ", " << a.bottom << ")";
+      halfShown = halfShown || inside(a, kRightHalf);
+    }
+  }
+  EXPECT_TRUE(halfShown);
+}
+
 // Taking back during a fill: the command from the button and the keys are
 // dropped as every other command is; the steps are all still there afterwards.
 TEST(Undo, NothingIsTakenBackWhileAFillRuns) {
