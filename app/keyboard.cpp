@@ -16,6 +16,8 @@ struct Shortcut {
 constexpr Shortcut kCharShortcuts[] = {
     {'C', IDC_CLEAR}, {'c', IDC_CLEAR}, {'I', IDC_INFO}, {'i', IDC_INFO},
     {'P', IDC_PRINT}, {'p', IDC_PRINT}, {'Q', IDC_QUIT}, {'q', IDC_QUIT},
+    // Backspace, and Ctrl+Z, which types the control character 26
+    {'\b', IDC_UNDO}, {0x1A, IDC_UNDO},
 };
 
 // The button shows its down face for a moment; the state changes repaint at

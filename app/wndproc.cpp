@@ -59,6 +59,7 @@ LRESULT OnPageStep(HWND hwnd, int direction) {
       hdc = GetDC(hwnd);
       DrawPageTitle(hdc);
       ReleaseDC(hwnd, hdc);
+      UpdateUndoButton();
       SetFocus(hwnd);
       break;
     }
@@ -85,7 +86,13 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       SetFocus(hwnd);
       return 1;
     case IDC_CLEAR:
-      return OnClearCommand(hwnd);
+      OnClearCommand(hwnd);
+      UpdateUndoButton();
+      return 0;
+    case IDC_UNDO:
+      OnUndoCommand(hwnd);
+      UpdateUndoButton();
+      return 0;
     case IDC_INFO:
       RunDialog(hwnd, DIALOG_INFO, InfoDlgProc, 0);
       SetFocus(hwnd);
@@ -238,7 +245,10 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetFocus() != hwnd) SetFocus(hwnd);
       return OnMouseMove(lParam);
     case WM_LBUTTONDOWN:
-      return bBusy ? 0 : OnPageClick(hwnd, lParam);
+      if (bBusy) return 0;
+      OnPageClick(hwnd, lParam);
+      UpdateUndoButton();
+      return 0;
     case UM_CREATEBUTTONS:
       return CreatePageButtons(hwnd);
     case UM_CREATEINTROBUTTON:

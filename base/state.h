@@ -24,6 +24,7 @@ enum : int {
   IDC_UP = 1005,
   IDC_DOWN = 1006,
   IDC_INTRO_OK = 1007,
+  IDC_UNDO = 1008,
   IDC_GROUP_FIRST = 2000,  // 2000-2007: the eight color groups
   IDC_COLOR_FIRST = 2008,  // 2008-2035: the twenty-eight colors of the current group
 };

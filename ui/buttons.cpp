@@ -1,8 +1,10 @@
 #include "ui/buttons.h"
 
 #include "base/state.h"
+#include "page/page_list.h"
 #include "page/palette.h"
 #include "page/sounds.h"
+#include "page/undo.h"
 #include "ui/border.h"
 
 ButtonRecord MainButtons[MAIN_BUTTON_COUNT] = {
@@ -13,6 +15,8 @@ ButtonRecord MainButtons[MAIN_BUTTON_COUNT] = {
     {nullptr, IDC_INFO, 692, 12, 96, 45},
     {nullptr, IDC_UP, 267, 543, 53, 45},
     {nullptr, IDC_DOWN, 480, 543, 53, 45},
+    // on the bottom bar between the title plate and Down
+    {nullptr, IDC_UNDO, 429, 543, 45, 45},
 };
 
 ButtonRecord GroupButtons[GROUP_BUTTON_COUNT] = {
@@ -53,6 +57,8 @@ constexpr int COLOR_BITMAP_COUNT = 224;
 
 HBITMAP hbmFaceUp[6];
 HBITMAP hbmFaceDown[6];
+// Undo's up, down and out-of-use faces.
+HBITMAP hbmUndo[3];
 HBITMAP hbmGroup[GROUP_BUTTON_COUNT];
 HBITMAP hbmColor[COLOR_BITMAP_COUNT];
 
@@ -111,6 +117,10 @@ int CreatePageButtons(HWND hwndMain) {
     hbmFaceUp[i] = LoadBitmapA(hInst, kFaceNames[i][0]);
     hbmFaceDown[i] = LoadBitmapA(hInst, kFaceNames[i][1]);
   }
+  hbmUndo[0] = LoadBitmapA(hInst, "UndoBtn");
+  hbmUndo[1] = LoadBitmapA(hInst, "UndoBtnDn");
+  hbmUndo[2] = LoadBitmapA(hInst, "UndoBtnOff");
+  UpdateUndoButton();
   for (int g = 0; g < GROUP_BUTTON_COUNT; ++g) {
     Create(hwndMain, GroupButtons[g]);
     hbmGroup[g] = LoadBitmapA(hInst, MAKEINTRESOURCEA(GROUP_BITMAP_FIRST + g));
@@ -133,6 +143,11 @@ LRESULT DrawMainButton(const DRAWITEMSTRUCT* item) {
   if (id >= IDC_QUIT && id <= IDC_DOWN) {
     const int face = id - IDC_QUIT;
     SelectObject(source, (item->itemState & ODS_SELECTED) ? hbmFaceDown[face] : hbmFaceUp[face]);
+  } else if (id == IDC_UNDO) {
+    // Out of use it keeps that face, even pressed by its shortcut key.
+    const UINT state = item->itemState;
+    const int face = (state & ODS_DISABLED) ? 2 : (state & ODS_SELECTED) ? 1 : 0;
+    SelectObject(source, hbmUndo[face]);
   } else if (id >= IDC_GROUP_FIRST && id < IDC_GROUP_FIRST + GROUP_BUTTON_COUNT) {
     SelectObject(source, hbmGroup[id - IDC_GROUP_FIRST]);
     if (id == idCurrentGroup || focused) sourceRow = item->rcItem.bottom;
@@ -146,7 +161,16 @@ LRESULT DrawMainButton(const DRAWITEMSTRUCT* item) {
   return 1;
 }
 
+void UpdateUndoButton() {
+  HWND button = MainButtonWindow(IDC_UNDO);
+  if (!button) return;
+  const BOOL usable = PageUndo.CanUndo(iCurrentPage) ? TRUE : FALSE;
+  if (bool(IsWindowEnabled(button)) == bool(usable)) return;
+  EnableWindow(button, usable);  // the button draws its new face at once
+}
+
 void FreeButtonBitmaps() {
+  for (HBITMAP& face : hbmUndo) Delete(face);
   for (HBITMAP& face : hbmFaceUp) Delete(face);
   for (HBITMAP& face : hbmFaceDown) Delete(face);
   for (HBITMAP& color : hbmColor) Delete(color);

@@ -1,5 +1,5 @@
 // The owner-drawn bitmap buttons of the main window: the intro's OK button,
-// six command buttons, eight color-group buttons and twenty-eight color buttons.
+// seven command buttons, eight color-group buttons and twenty-eight color buttons.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,7 @@ struct ButtonRecord {
   int32_t x, y, cx, cy;
 };
 
-constexpr int MAIN_BUTTON_COUNT = 7;  // row 0 is the intro's OK button
+constexpr int MAIN_BUTTON_COUNT = 8;  // row 0 is the intro's OK button
 constexpr int GROUP_BUTTON_COUNT = 8;
 constexpr int COLOR_BUTTON_COUNT = 28;
 constexpr int PALETTE_BUTTON_SIZE = 45;
@@ -27,6 +27,9 @@ void DestroyIntroButton();
 int CreatePageButtons(HWND hwndMain);
 // The main window's answer to WM_DRAWITEM: 1, or 0 for the intro button.
 LRESULT DrawMainButton(const DRAWITEMSTRUCT* item);
+// The Undo button usable when the current page has a step to take back, and
+// drawn out of use when it has none.
+void UpdateUndoButton();
 // Frees the faces and palette bitmaps that CreatePageButtons loaded.
 void FreeButtonBitmaps();
 // A group or color button's command: the click sound, the selection, and the

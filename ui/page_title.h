@@ -20,7 +20,9 @@ enum TitleRow : int {
 };
 
 constexpr int TITLE_BAND_HEIGHT = 10;
-constexpr int TITLE_WIDTH = 140;
+// The strip is narrower than the bar between Up and Down: the Undo button
+// sits beside it, on the plate's right.
+constexpr int TITLE_WIDTH = 86;
 constexpr int TITLE_LEFT = 330;
 constexpr int TITLE_TOP = 561;
 
@@ -29,5 +31,5 @@ extern HBITMAP hbmTitles;
 // The band of each page of the circle, in PageFiles order.
 extern const int PageTitleRows[PAGE_COUNT];
 
-// The current page's 140 x 10 title band to the title plate of hdc.
+// The current page's title band (TITLE_WIDTH x 10) to the title plate of hdc.
 void DrawPageTitle(HDC hdc);

@@ -19,7 +19,7 @@ colorful() { (( $(convert "$out/$1.png" -format '%k' info:) > 8 )); }
 page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 '#EFEFEF') > 0.5)}"; }
 title_changed() {
   local diff
-  diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" -crop 140x10+330+561 null: 2>&1 || true)
+  diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" -crop 86x10+330+561 null: 2>&1 || true)
   [[ "${diff%% *}" != "0" ]]
 }
 # Starts the program; `shown_ms` is how long its window took to appear.
@@ -43,6 +43,17 @@ shoot_until page-screen page_shown page-screen || fail "the page area never show
 # 3. A click on Down turns the page: the title changes.
 xdotool mousemove 506 565 click 1
 shoot_until next-page title_changed page-screen next-page || fail "the title did not change after Down"
+
+# 3b. A fill taken back with Ctrl+Z, and another with Backspace, as the
+# display's keyboard types them: the page as it was each time.
+page_changed() { ! same_region "$1" "$2"; }
+for key in ctrl+z BackSpace; do
+  xdotool mousemove 75 75 click 1
+  shoot_until "filled-$key" page_changed next-page "filled-$key" || fail "the click at (75, 75) filled nothing"
+  shoot_until "filled-$key" settled "filled-$key" || fail "the fill did not end"
+  xdotool key "$key"
+  shoot_until "undone-$key" same_region next-page "undone-$key" || fail "$key did not take the fill back"
+done
 
 # 4. q leaves through the ending screen, which Enter ends with exit code 0;
 # the page shown is saved.

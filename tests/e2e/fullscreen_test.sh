@@ -2,7 +2,8 @@
 # The built program on a 1920 x 1080 virtual display, once on the bare server
 # (as in a kiosk session) and once under a window manager: the picture spans
 # the screen's height, centred between black bars, and a click on Down where
-# it is drawn turns the page. Screenshots are kept in the artifact folder.
+# it is drawn turns the page; a fill is taken back by a click on Undo where it
+# is drawn. Screenshots are kept in the artifact folder.
 #
 # usage: fullscreen_test.sh BUILD_DIR ARTIFACT_DIR [MODE...]   (modes: bare, openbox; default both)
 set -euo pipefail
@@ -30,9 +31,11 @@ region() { echo "$(( $1 * 1440 / 800 ))x$(( $2 * 1080 / 600 ))+$(( 240 + $3 * 14
 page_shown() { at_least "$(share "$1" "$(region 660 460 70 70)" '#EFEFEF')" 0.5; }
 title_changed() {
   local diff
-  diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" -crop "$(region 140 10 330 561)" null: 2>&1 || true)
+  diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" -crop "$(region 86 10 330 561)" null: 2>&1 || true)
   [[ "${diff%% *}" != "0" ]]
 }
+same_page() { same_region "$1" "$2" "$(region 660 460 70 70)"; }
+page_changed() { ! same_page "$1" "$2"; }
 
 for mode in "${modes[@]}"; do
   fail_context="$mode"
@@ -56,6 +59,16 @@ for mode in "${modes[@]}"; do
   for strip in 1440x2+240+0 1440x2+240+1078 2x1080+240+0 2x1080+1678+0; do
     at_least "$(lit "$p" "$strip")" 0.99 || fail "the frame does not reach the screen's edge at $strip"
   done
+
+  # A fill, and Undo clicked where the display shows it takes it back.
+  xdotool mousemove "$(sx 75)" "$(sy 75)" click 1
+  shoot_until "fullscreen-$mode-filled" page_changed "$p" "fullscreen-$mode-filled" ||
+    fail "the click at ($(sx 75), $(sy 75)) filled nothing"
+  shoot_until "fullscreen-$mode-filled" settled "fullscreen-$mode-filled" "$(region 660 460 70 70)" ||
+    fail "the fill did not end"
+  xdotool mousemove "$(sx 451)" "$(sy 565)" click 1
+  shoot_until "fullscreen-$mode-undone" same_page "$p" "fullscreen-$mode-undone" ||
+    fail "Undo at ($(sx 451), $(sy 565)) did not take the fill back"
 
   # Down, clicked where the display shows it.
   xdotool mousemove "$(sx 506)" "$(sy 565)" click 1

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "base/state.h"
 #include "hb_platform.h"
@@ -15,6 +16,7 @@
 #include "page/sounds.h"
 #include "scenario/harness.h"
 #include "support/png_writer.h"
+#include "ui/buttons.h"
 
 hb::kernel::ResourceTable HueberryResources();
 
@@ -433,6 +435,252 @@ TEST(Coloring, TheFillPaintsWithTheChosenIndex) {
   choose(12 + 22, 339 + 22);  // color button 5
   choose(641 + 20, 12 + 20);  // group 7
   EXPECT_EQ(fill(600), 202);
+}
+
+}  // namespace
+
+// ---- undo ------------------------------------------------------------------
+
+namespace {
+
+constexpr RECT kUndoButton{429, 543, 429 + 45, 543 + 45};
+
+// What a step is taken back to: the page pixels, the cleared flag and the page
+// area of the screen.
+struct Shown {
+  Bytes pixels;
+  int flag;
+  std::vector<uint32_t> screen;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown Now(ProgramRun& run) {
+  const hb::backend::Surface s = run.ui().Screen();
+  Shown now{PagePixels(run), ClearedFlag(run), {}};
+  for (int y = 70; y < 530; ++y)
+    for (int x = 70; x < 730; ++x) now.screen.push_back(Pixel(s, x, y));
+  return now;
+}
+
+bool UndoUsable(ProgramRun& run) {
+  bool usable = false;
+  run.OnProgramThread([&] { usable = IsWindowEnabled(MainButtonWindow(IDC_UNDO)) != FALSE; });
+  return usable;
+}
+
+bool UndoShows(ProgramRun& run, const char* face) {
+  return scenario::ShowsBitmap(run.ui().Screen(), kUndoButton.left, kUndoButton.top, 45, 45,
+                               scenario::ResourceBitmap(face));
+}
+
+// A click on the page, and the fill it starts, over.
+void FillAt(ProgramRun& run, int x, int y) {
+  run.ui().Click(x, y);
+  ASSERT_TRUE(run.WaitIdle());
+}
+
+// The three ways to take a step back.
+enum class Way { CTRL_Z, BACKSPACE, BUTTON };
+void TakeBack(ProgramRun& run, Way way) {
+  if (way == Way::CTRL_Z) run.ui().Type('Z', hb::backend::kModCtrl);
+  if (way == Way::BACKSPACE) run.ui().Type(VK_BACK);
+  if (way == Way::BUTTON) run.ui().Click(kUndoButton.left + 22, kUndoButton.top + 22);
+  ASSERT_TRUE(run.WaitIdle());
+}
+
+// The pixels of an 8-bit page file.
+Bytes SavedPixels(const std::filesystem::path& file) {
+  const Bytes b = ReadAll(file);
+  const size_t at = size_t(b[10]) | size_t(b[11]) << 8;
+  return Bytes(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + kPagePixels));
+}
+
+// On the delivered page: fills of several areas, a second color over the
+// first, a Clear, a fill of the cleared page; then each step taken back, by
+// each of the three ways in turn, to the page as it was before it.
+TEST(Undo, TakesBackEachFillAndClearNewestFirstAsThePageWasBeforeIt) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  EXPECT_FALSE(UndoUsable(run));
+  EXPECT_TRUE(UndoShows(run, "UndoBtnOff"));
+  run.SaveScreen("undo-out-of-use");
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  auto click = [&run](int x, int y) { return [&run, x, y] { run.ui().Click(x, y); }; };
+  const Step steps[] = {
+      {"the sky", click(75, 75)},
+      {"a second color over the sky", [&run] {
+         run.ui().Click(12 + 22, 135 + 22);
+         ASSERT_TRUE(run.WaitIdle());
+         run.ui().Click(75, 75);
+       }},
+      {"the ground", click(100, 520)},
+      {"the clear", [&run] { run.ui().Type('C'); }},
+      {"the cleared page's sky", click(75, 75)},
+  };
+  std::vector<Shown> before;
+  for (const Step& step : steps) {
+    before.push_back(Now(run));
+    step.act();
+    ASSERT_TRUE(run.WaitIdle());
+    ASSERT_NE(Now(run).pixels, before.back().pixels) << step.what << " changed nothing";
+    EXPECT_TRUE(UndoUsable(run)) << step.what;
+  }
+  EXPECT_TRUE(UndoShows(run, "UndoBtn"));
+  run.SaveScreen("undo-usable");
+
+  const Way ways[] = {Way::CTRL_Z, Way::BACKSPACE, Way::BUTTON};
+  for (size_t i = before.size(); i-- > 0;) {
+    TakeBack(run, ways[i % 3]);
+    EXPECT_TRUE(Now(run) == before[i]) << "after taking back " << steps[i].what;
+  }
+  EXPECT_FALSE(UndoUsable(run));
+  EXPECT_TRUE(UndoShows(run, "UndoBtnOff"));
+  // with nothing left, neither a key nor the button changes anything
+  for (Way way : ways) {
+    TakeBack(run, way);
+    EXPECT_TRUE(Now(run) == before[0]);
+  }
+}
+
+// The cleared flag is part of the step: a Clear taken back can be made again.
+TEST(Undo, AClearTakenBackGivesBackTheColoringAndClearWorksAgain) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  FillAt(run, 75, 75);
+  const Shown colored = Now(run);
+  run.ui().Type('C');
+  ASSERT_TRUE(run.WaitIdle());
+  const Shown cleared = Now(run);
+  ASSERT_EQ(cleared.flag, 1);
+  TakeBack(run, Way::CTRL_Z);
+  EXPECT_TRUE(Now(run) == colored);
+  run.ui().Type('C');
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Now(run) == cleared) << "the Clear ran again";
+}
+
+TEST(Undo, EachPageTakesBackItsOwnStepsAcrossAPageTurn) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  const Shown first = Now(run);
+  FillAt(run, 75, 75);
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_FALSE(UndoUsable(run)) << "the next page has no steps";
+  const Shown second = Now(run);
+  FillAt(run, 75, 75);
+  const Shown secondFilled = Now(run);
+
+  run.ui().Type(VK_UP);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(UndoUsable(run));
+  TakeBack(run, Way::BACKSPACE);
+  EXPECT_TRUE(Now(run) == first);
+  EXPECT_FALSE(UndoUsable(run));
+
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Now(run) == secondFilled) << "the first page's undo left this one alone";
+  TakeBack(run, Way::BUTTON);
+  EXPECT_TRUE(Now(run) == second);
+}
+
+// Only what the step changed reaches the screen again: on the split page,
+// taking back the right half's fill presents the right half and the button.
+TEST(Undo, DrawsAgainOnlyWhatTheStepChanged) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col", 330);
+  run.StartToPageScreen();
+  FillAt(run, 200, 300);
+  const Shown leftFilled = Now(run);
+  FillAt(run, 600, 300);
+  const size_t before = run.ui().ChangedAreas().size();
+  TakeBack(run, Way::BACKSPACE);
+  EXPECT_TRUE(Now(run) == leftFilled);
+  const std::vector<std::vector<hb::backend::ScreenArea>> presents = run.ui().ChangedAreas();
+  ASSERT_GT(presents.size(), before);
+  auto inside = [](const hb::backend::ScreenArea& a, const RECT& r) {
+    return a.left >= r.left && a.top >= r.top && a.right <= r.right && a.bottom <= r.bottom;
+  };
+  constexpr RECT kRightHalf{70 + 331, 70, 730, 530};
+  bool halfShown = false;
+  for (size_t i = before; i < presents.size(); ++i) {
+    ASSERT_FALSE(presents[i].empty()) << "the whole screen was presented";
+    for (const hb::backend::ScreenArea& a : presents[i]) {
+      EXPECT_TRUE(inside(a, kRightHalf) || inside(a, kUndoButton))
+          << "(" << a.left << ", " << a.top << ")-(" << a.right << ", " << a.bottom << ")";
+      halfShown = halfShown || inside(a, kRightHalf);
+    }
+  }
+  EXPECT_TRUE(halfShown);
+}
+
+// Taking back during a fill: the command from the button and the keys are
+// dropped as every other command is; the steps are all still there afterwards.
+TEST(Undo, NothingIsTakenBackWhileAFillRuns) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col", 330);
+  run.StartToPageScreen();
+  const Shown blank = Now(run);
+  FillAt(run, 200, 300);
+  const Shown leftFilled = Now(run);
+  run.BeforeNextMessage(WM_LBUTTONDOWN, [&run] {
+    PostMessageA(hWndMain, WM_COMMAND, IDC_UNDO, 0);
+    run.ui().Type('Z', hb::backend::kModCtrl);
+    run.ui().Type(VK_BACK);
+    run.ui().Click(kUndoButton.left + 22, kUndoButton.top + 22);
+  });
+  FillAt(run, 600, 300);
+  EXPECT_EQ(Count(PagePixels(run), 29), size_t(kPagePixels - 460)) << "both halves filled";
+  TakeBack(run, Way::CTRL_Z);
+  EXPECT_TRUE(Now(run) == leftFilled);
+  TakeBack(run, Way::CTRL_Z);
+  EXPECT_TRUE(Now(run) == blank);
+}
+
+// The key presses the button for a moment, as the other shortcuts do.
+TEST(Undo, TheShortcutFlashesTheButton) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  FillAt(run, 75, 75);
+  FillAt(run, 100, 520);
+  run.ui().WatchRegion(kUndoButton.left, kUndoButton.top, 45, 45);
+  run.ui().Type('Z', hb::backend::kModCtrl);
+  ASSERT_TRUE(run.WaitIdle());
+  const scenario::ResourceBitmap down("UndoBtnDn");
+  int pressed = 0;
+  for (const hb::backend::Surface& frame : run.ui().WatchedFrames())
+    pressed += scenario::ShowsBitmap(frame, 0, 0, 45, 45, down);
+  EXPECT_GE(pressed, 1);
+  EXPECT_TRUE(UndoShows(run, "UndoBtn")) << "one step is left";
+}
+
+// What is saved is what is shown: on a page turn and on the way out.
+TEST(Undo, ThePageSavedIsThePageShownWithItsStepsTakenBack) {
+  ProgramRun run;
+  run.StartToPageScreen();
+  FillAt(run, 75, 75);
+  const Bytes once = PagePixels(run);
+  FillAt(run, 100, 520);
+  TakeBack(run, Way::CTRL_Z);
+  ASSERT_EQ(PagePixels(run), once);
+  run.ui().Type(VK_DOWN);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_EQ(SavedPixels(run.dir() / "bones.col"), once);
+
+  run.ui().Type(VK_UP);
+  ASSERT_TRUE(run.WaitIdle());
+  TakeBack(run, Way::BUTTON);
+  const Bytes none = PagePixels(run);
+  EXPECT_NE(none, once);
+  run.ui().RequestQuit();
+  run.PassEndingScreen();
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(SavedPixels(run.dir() / "bones.col"), none);
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ bool Shows(const hb::backend::Surface& s, Rect r, const char* face, int sy = 0) 
 }
 
 bool TitleShown(ProgramRun& run, int page) {
-  return ShowsBitmap(run.ui().Screen(), 330, 561, 140, 10, ResourceBitmap("Titles"), 0,
+  return ShowsBitmap(run.ui().Screen(), TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT,
+                     ResourceBitmap("Titles"), 0,
                      10 * PageTitleRows[page]);
 }
 
@@ -323,13 +324,14 @@ TEST(PageScreen, AssertionCancelEndsOnlyOnceTheCodeAtWorkIsDone) {
   ASSERT_TRUE(run.Running());
   EXPECT_EQ(run.ui().TraceCount("messagebox-answer"), 1u) << "the page step's box is still up";
 
-  run.ui().WatchRegion(330, 561, 140, 10);
+  run.ui().WatchRegion(TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT);
   run.ui().Type(VK_RETURN);
   EXPECT_EQ(run.ExitCode(), 0);
   const ResourceBitmap titles("Titles");
   bool parrotsShown = false;
   for (const hb::backend::Surface& frame : run.ui().WatchedFrames())
-    parrotsShown = parrotsShown || ShowsBitmap(frame, 0, 0, 140, 10, titles, 0, 10 * PageTitleRows[2]);
+    parrotsShown = parrotsShown || ShowsBitmap(frame, 0, 0, TITLE_WIDTH, TITLE_BAND_HEIGHT, titles,
+                                               0, 10 * PageTitleRows[2]);
   EXPECT_TRUE(parrotsShown) << "the step went on to the next page before the end";
   EXPECT_TRUE(SavedAsEightBitPage(run.dir() / "parrots.col")) << "the page is saved on the way out";
 }

@@ -3,11 +3,13 @@
 // ending. Each shot is taken once the screen is known to show what it should.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/state.h"
 #include "page/page_list.h"
 #include "scenario/harness.h"
+#include "support/png_writer.h"
 #include "ui/page_title.h"
 
 namespace {
@@ -41,7 +43,9 @@ TEST(Screenshots, EveryScreenAndDialog) {
   run.ui().Type(VK_RETURN);
   ASSERT_TRUE(run.WaitIdle());
   for (int step = 0; step < PAGE_COUNT; ++step) {
-    EXPECT_TRUE(Shows(run, 330, 561, 140, 10, "Titles", 0, 10 * PageTitleRows[step])) << "page " << step;
+    EXPECT_TRUE(Shows(run, TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT, "Titles", 0,
+                      10 * PageTitleRows[step]))
+        << "page " << step;
     Shoot(run, "02-page-" + std::to_string(step + 1));
     run.ui().Type(VK_DOWN);
     ASSERT_TRUE(run.WaitIdle());
@@ -95,6 +99,39 @@ TEST(Screenshots, MessageBox) {
   run.ui().RequestQuit();
   run.PassEndingScreen();
   EXPECT_EQ(run.ExitCode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The Undo button out of use, usable after a fill, and flashing under its
+// shortcut key (the frame of the flash, as it reached the screen).
+TEST(Screenshots, UndoButton) {
+  constexpr int kX = 429, kY = 543;
+  ProgramRun run;
+  run.StartToPageScreen();
+  EXPECT_TRUE(Shows(run, kX, kY, 45, 45, "UndoBtnOff"));
+  Shoot(run, "08-undo-out-of-use");
+  run.ui().Click(75, 75);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(Shows(run, kX, kY, 45, 45, "UndoBtn"));
+  Shoot(run, "08-undo-usable");
+
+  run.ui().WatchRegion(0, 0, 800, 600);
+  run.ui().Type('Z', hb::backend::kModCtrl);
+  ASSERT_TRUE(run.WaitIdle());
+  const ResourceBitmap down("UndoBtnDn");
+  bool saved = false;
+  for (const hb::backend::Surface& frame : run.ui().WatchedFrames()) {
+    if (saved || !ShowsBitmap(frame, kX, kY, 45, 45, down)) continue;
+    const auto png = std::filesystem::path(HB_BINARY_DIR) / "tests" / "artifacts" / "screens" /
+                     "08-undo-flashing.png";
+    hb::testing::WritePng(png.string(), frame.pixels.data(), frame.width, frame.height);
+    saved = std::filesystem::exists(png);
+  }
+  EXPECT_TRUE(saved) << "no frame showed the button pressed";
+  EXPECT_TRUE(Shows(run, kX, kY, 45, 45, "UndoBtnOff")) << "the one step is taken back";
 }
 
 }  // namespace

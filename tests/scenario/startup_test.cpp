@@ -9,6 +9,7 @@
 
 #include "hb_testing.h"
 #include "scenario/harness.h"
+#include "ui/page_title.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool UnderAButton(int x, int y) {
       {267, 543, 53, 45}, {480, 543, 53, 45}, {114, 12, 45, 45}, {165, 12, 45, 45},
       {216, 12, 45, 45}, {267, 12, 45, 45}, {488, 12, 45, 45}, {539, 12, 45, 45},
       {590, 12, 45, 45}, {641, 12, 45, 45}, {12, 84, 45, 500}, {743, 84, 45, 500},
-      {12, 543, 251, 45}, {539, 543, 250, 45}};
+      {12, 543, 251, 45}, {539, 543, 250, 45}, {429, 543, 45, 45}};
   for (const Box& b : boxes)
     if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return true;
   return false;
@@ -40,7 +41,8 @@ void ExpectPageShown(const hb::backend::Surface& screen, const std::filesystem::
 }
 
 void ExpectTitle(const hb::backend::Surface& screen, int titleRow) {
-  EXPECT_TRUE(ShowsBitmap(screen, 330, 561, 140, 10, ResourceBitmap("Titles"), 0, 10 * titleRow))
+  EXPECT_TRUE(ShowsBitmap(screen, TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT,
+                          ResourceBitmap("Titles"), 0, 10 * titleRow))
       << "title band " << titleRow;
 }
 
@@ -102,7 +104,8 @@ TEST(Startup, IntroThenEnterShowsThePageScreen) {
   int wrong = 0;
   for (int y = 0; y < 600; ++y) {
     for (int x = 0; x < 800; ++x) {
-      if (UnderAButton(x, y) || (x >= 330 && x < 470 && y >= 561 && y < 571)) continue;
+      if (UnderAButton(x, y) || (x >= TITLE_LEFT && x < TITLE_LEFT + TITLE_WIDTH && y >= TITLE_TOP &&
+                                  y < TITLE_TOP + TITLE_BAND_HEIGHT)) continue;
       uint32_t expected;
       if (y < 70) expected = topBottom.At(x, y);
       else if (y >= 530) expected = topBottom.At(x, y - 530 + 70);

@@ -81,12 +81,17 @@ finish_app() {
 }
 shows() { awk "BEGIN{exit !($(share "$1" "9x9+$(( $2 - 4 ))+$(( $3 - 4 ))" "$4") == 1)}"; }
 page_shown() { awk "BEGIN{exit !($(share "$1" 660x460+70+70 '#EFEFEF') > 0.3)}"; }
+# Whether shots A and B show region CROP (WxH+X+Y, 660x460+70+70 unless told) alike.
+same_region() {
+  local diff
+  diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" -crop "${3:-660x460+70+70}" null: 2>&1 || true)
+  [[ "${diff%% *}" == "0" ]]
+}
+# Shot NAME's region CROP no longer changes: a fill is over.
 settled() {
   sleep 0.2
   shot "$1-again"
-  local diff
-  diff=$(compare -metric AE "$out/$1.png" "$out/$1-again.png" -crop 660x460+70+70 null: 2>&1 || true)
-  [[ "${diff%% *}" == "0" ]]
+  same_region "$1" "$1-again" "${2:-660x460+70+70}"
 }
 start_app() {
   "$build/hueberry" &

@@ -15,6 +15,7 @@
 
 #include "hb_platform.h"
 #include "hb_testing.h"
+#include "ui/page_title.h"
 #include "page/color_table.h"
 
 hb::kernel::ResourceTable HueberryResources();
@@ -75,7 +76,7 @@ class ArtResources : public testing::Test {
 TEST_F(ArtResources, EveryBitmapHasItsSizeAndDepth) {
   struct Want { std::string name; int w, h, bits; };  // bits 0: any depth the layer draws
   std::vector<Want> table = {
-      {"TopBottomBorder", 800, 140, 24}, {"LeftRightBorder", 140, 460, 24}, {"Titles", 140, 510, 8},
+      {"TopBottomBorder", 800, 140, 24}, {"LeftRightBorder", 140, 460, 24}, {"Titles", TITLE_WIDTH, 510, 8},
       {"DotPattern", 8, 8, 24},          {"DotPatternShadow", 8, 8, 24},    {"IntroBackGrd", 360, 360, 0},
       {"IntroScr", 332, 212, 24},        {"CopyRight", 320, 55, 0},         {"EndingScrn", 800, 600, 24},
       {"QuitBtnUpEnd", 96, 46, 0},       {"QuitBtnDnEnd", 96, 46, 0},       {"OKButtonUp", 96, 46, 0},
@@ -86,6 +87,7 @@ TEST_F(ArtResources, EveryBitmapHasItsSizeAndDepth) {
       {"DownBtnDn", 53, 45, 0},          {"AboutUp", 208, 46, 0},           {"AboutDown", 208, 46, 0},
       {"PrintOptUp", 208, 46, 0},        {"PrintOptDown", 208, 46, 0},      {"DoneBtnUp", 208, 46, 0},
       {"DoneBtnDown", 208, 46, 0},       {"AboutTextFrame", 324, 265, 0},   {"PrintOptions", 248, 133, 0},
+      {"UndoBtn", 45, 45, 0},            {"UndoBtnDn", 45, 45, 0},          {"UndoBtnOff", 45, 45, 0},
   };
   for (int id = 91; id <= 98; ++id) table.push_back({Id(id), 46, 90, 8});
   for (int id = 101; id <= 324; ++id) table.push_back({Id(id), 46, 90, 8});
@@ -113,7 +115,8 @@ TEST_F(ArtResources, EveryBitmapHasItsSizeAndDepth) {
       {"QuitBtn", "QuitBtnDn"},     {"PrintBtn", "PrintBtnDn"},     {"ClearBtn", "ClearBtnDn"},
       {"InfoBtn", "InfoBtnDn"},     {"UpBtn", "UpBtnDn"},           {"DownBtn", "DownBtnDn"},
       {"OKButtonUp", "OKButtonDown"}, {"QuitBtnUpEnd", "QuitBtnDnEnd"}, {"AboutUp", "AboutDown"},
-      {"PrintOptUp", "PrintOptDown"}, {"DoneBtnUp", "DoneBtnDown"}};
+      {"PrintOptUp", "PrintOptDown"}, {"DoneBtnUp", "DoneBtnDown"}, {"UndoBtn", "UndoBtnDn"},
+      {"UndoBtn", "UndoBtnOff"},      {"UndoBtnDn", "UndoBtnOff"}};
   for (auto [up, down] : faces) EXPECT_NE(ReadDib(up).px, ReadDib(down).px) << up;
 }
 
@@ -237,19 +240,19 @@ TEST_F(ArtResources, TitleBandsHoldEachTitleInsideItsTenRows) {
   const Dib titles = ReadDib("Titles");
   ASSERT_EQ(titles.height, 510);
   // The band's ground is the plate it is copied onto: the plate pixels just
-  // left and right of the strip at (330, 561), in the bottom bar's rows.
+  // left and right of the strip, in the bottom bar's rows.
   const Dib border = ReadDib("TopBottomBorder");
   const uint32_t plate = titles.At(0, 0);
-  for (int y = 561; y < 571; ++y) {
-    EXPECT_EQ(border.At(329, y - 530 + 70), plate) << "plate row " << y;
-    EXPECT_EQ(border.At(470, y - 530 + 70), plate) << "plate row " << y;
+  for (int y = TITLE_TOP; y < TITLE_TOP + TITLE_BAND_HEIGHT; ++y) {
+    EXPECT_EQ(border.At(TITLE_LEFT - 1, y - 530 + 70), plate) << "plate row " << y;
+    EXPECT_EQ(border.At(TITLE_LEFT + TITLE_WIDTH, y - 530 + 70), plate) << "plate row " << y;
   }
   std::set<std::vector<uint32_t>> distinct;
   for (int band = 0; band < 51; ++band) {
     const std::string title = kTitles[band];
-    int left = 140, right = -1, dark = 0;
+    int left = TITLE_WIDTH, right = -1, dark = 0;
     for (int y = 0; y < 10; ++y)
-      for (int x = 0; x < 140; ++x) {
+      for (int x = 0; x < TITLE_WIDTH; ++x) {
         const uint32_t c = titles.At(x, 10 * band + y);
         if (c == plate) continue;
         // crisp: nothing spills onto the band's first row, into its neighbours
@@ -259,12 +262,13 @@ TEST_F(ArtResources, TitleBandsHoldEachTitleInsideItsTenRows) {
       }
     ASSERT_GE(right, 0) << title << " is empty";
     EXPECT_GE(dark, 8 * int(title.size())) << title << " is faint";
-    EXPECT_LE(std::abs((left + right) - 139), 3) << title << " is not centred";
+    EXPECT_LE(std::abs((left + right) - (TITLE_WIDTH - 1)), 3) << title << " is not centred";
     // the width fits the word: a band holding another title would not
     const double perLetter = double(right - left + 1) / double(title.size());
     EXPECT_GE(perLetter, 5.0) << title;
     EXPECT_LE(perLetter, 9.5) << title;
-    std::vector<uint32_t> rows(titles.px.begin() + 1400 * band, titles.px.begin() + 1400 * (band + 1));
+    const int bandPixels = TITLE_WIDTH * TITLE_BAND_HEIGHT;
+    std::vector<uint32_t> rows(titles.px.begin() + bandPixels * band, titles.px.begin() + bandPixels * (band + 1));
     distinct.insert(rows);
   }
   EXPECT_EQ(distinct.size(), 51u);

@@ -35,6 +35,11 @@ private:
     std::vector<std::string> lines_;
 };
 
+// ---- the title strip ----------------------------------------------------------
+// Where the page's title band is copied on the bottom bar's plate, as the
+// program's ui/page_title.h has it: between the Up button and the Undo button.
+inline constexpr int kTitleLeft = 330, kTitleTop = 561, kTitleWidth = 86, kTitleBand = 10;
+
 // ---- colors --------------------------------------------------------------
 inline constexpr uint32_t kRecess = 0x3B2413;   // the dark bed a button sits in
 inline constexpr uint32_t kRule = 0x24150A;     // the line next to the page

@@ -1,6 +1,8 @@
 // The faces of the command buttons: a picture a child knows at a glance, a
 // short word beside it for the grown-ups, on a maple tile. The down face is the
 // same tile pushed into the frame: darker, shaded at the top left, moved down.
+// A button that can be out of use has a third face: the tile raised, the
+// picture faded into the wood.
 #include <cmath>
 #include <optional>
 
@@ -23,7 +25,10 @@ struct Face {
     double lx, lsize;     // label centre and largest size
     Bed bed;
     int bx, by;           // where the button sits on its picture
+    const char* off = nullptr;  // the face while out of use, or nullptr
 };
+
+enum class Look { Up, Down, Off };
 
 const Face kFaces[] = {
     {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, "Quit", 67, 18, Bed::Frame, 0, 0},
@@ -32,6 +37,7 @@ const Face kFaces[] = {
     {"InfoBtn", "InfoBtnDn", 96, 45, "info.svg", 6, 4, 37, "Info", 67, 18, Bed::Frame, 0, 0},
     {"UpBtn", "UpBtnDn", 53, 45, "arrow_up.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
     {"DownBtn", "DownBtnDn", 53, 45, "arrow_down.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
+    {"UndoBtn", "UndoBtnDn", 45, 45, "undo.svg", 4, 3.5, 37, nullptr, 0, 0, Bed::Frame, 0, 0, "UndoBtnOff"},
     // the intro's and the dialogs' OK, all at (128, 300) of the wooden panel
     {"OKButtonUp", "OKButtonDown", 96, 46, "check.svg", 8, 5, 36, "OK", 66, 21, Bed::Panel, 128, 300},
     {"QuitBtnUpEnd", "QuitBtnDnEnd", 96, 46, "check.svg", 8, 5, 36, "OK", 66, 21, Bed::Ending, 354, 544},
@@ -62,7 +68,8 @@ double fitSize(cairo_t* cr, const std::string& word, double size, double room) {
     return size;
 }
 
-Image drawFace(const Output& out, const Face& f, bool pressed, int seed, const Image* backdrop) {
+Image drawFace(const Output& out, const Face& f, Look look, int seed, const Image* backdrop) {
+    const bool pressed = look == Look::Down;
     Surface s(f.w, f.h);
     std::optional<Image> under;
     if (backdrop) under = piece(*backdrop, f.bx, f.by, f.w, f.h);
@@ -72,7 +79,15 @@ Image drawFace(const Output& out, const Face& f, bool pressed, int seed, const I
     roundedRect(cr, 1, 1, f.w - 2, f.h - 2, 7);
     cairo_clip(cr);
     const double dx = pressed ? 1 : 0, dy = pressed ? 2 : 0;
-    if (f.svg) hbtools::drawSvg(cr, out.svg(f.svg), f.ix + dx, f.iy + dy, f.isz, f.isz);
+    if (f.svg && look == Look::Off) {
+        // faded, so that the grain shows through it: there to see, not to press
+        cairo_push_group(cr);
+        hbtools::drawSvg(cr, out.svg(f.svg), f.ix, f.iy, f.isz, f.isz);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.3);
+    } else if (f.svg) {
+        hbtools::drawSvg(cr, out.svg(f.svg), f.ix + dx, f.iy + dy, f.isz, f.isz);
+    }
     if (f.word) {
         // the word fills the room right of the picture, and a long one keeps
         // as much air from the rim as the picture keeps from the left edge
@@ -97,8 +112,9 @@ void makeFaces(Output& out) {
     int seed = 100;
     for (const Face& f : kFaces) {
         const Image* backdrop = f.bed == Bed::Panel ? &panel : f.bed == Bed::Ending ? &ending : nullptr;
-        out.bmp24(f.up, drawFace(out, f, false, seed, backdrop), f.w, f.h);
-        out.bmp24(f.down, drawFace(out, f, true, seed, backdrop), f.w, f.h);
+        out.bmp24(f.up, drawFace(out, f, Look::Up, seed, backdrop), f.w, f.h);
+        out.bmp24(f.down, drawFace(out, f, Look::Down, seed, backdrop), f.w, f.h);
+        if (f.off) out.bmp24(f.off, drawFace(out, f, Look::Off, seed, backdrop), f.w, f.h);
         ++seed;
     }
 }

@@ -15,7 +15,7 @@ struct Box { int x, y, w, h; };
 // Where the buttons sit on the frame; each gets a dark bed with a soft shadow.
 std::vector<Box> buttonBeds() {
     std::vector<Box> b = {{12, 12, 96, 45}, {318, 12, 79, 45}, {403, 12, 79, 45}, {692, 12, 96, 45},
-                          {267, 543, 53, 45}, {480, 543, 53, 45}};
+                          {267, 543, 53, 45}, {480, 543, 53, 45}, {429, 543, 45, 45}};
     for (int x : {114, 165, 216, 267, 488, 539, 590, 641}) b.push_back({x, 12, 45, 45});
     for (int y = 84; y <= 543; y += 51) b.push_back({12, y, 45, 45});
     for (int x : {62, 114, 165, 216, 539, 590, 641, 692, 743}) b.push_back({x, 543, 45, 45});
@@ -23,9 +23,9 @@ std::vector<Box> buttonBeds() {
     return b;
 }
 
-// The title plate: a rounded bar between the Up and Down buttons, around the
-// 140 x 10 title strip at (330, 561).
-constexpr double kPlateX = 322, kPlateY = 549, kPlateW = 156, kPlateH = 34;
+// The title plate: a rounded bar between the Up and the Undo button, around
+// the title strip, with eight pixels of plate either side of it.
+constexpr double kPlateX = kTitleLeft - 8, kPlateY = 549, kPlateW = kTitleWidth + 16, kPlateH = 34;
 
 void carveFrame(Surface& s) {
     // the four boards meet in mitres: a pixel belongs to the edge it is nearest
@@ -114,8 +114,8 @@ void makeFrame(Output& out) {
     bedButtons(s);
     plate(s);
     Image whole = s.opaque();
-    for (int y = 561; y < 571; ++y)
-        for (int x = 330; x < 470; ++x)
+    for (int y = kTitleTop; y < kTitleTop + kTitleBand; ++y)
+        for (int x = kTitleLeft; x < kTitleLeft + kTitleWidth; ++x)
             if ((whole.at(x, y) & 0xFFFFFF) != kPlate) throw std::runtime_error("title strip is not on the plate");
 
     Image tb(kScreenW, 2 * kBar);
@@ -144,7 +144,7 @@ void makeTitles(Output& out) {
         "MAILBOXES", "MAP", "NUMBERS", "PAINT", "PARROTS", "PIG", "PLANE", "PTERODACTYL", "PUMPKIN", "SHARKS",
         "SNOW", "SPIDER", "STAR", "TANK", "TIC-TAC-TOE", "TOOLS", "TREE", "TRICERATOPS", "UMBRELLA", "WHALE",
         "YARD"};
-    const int w = 140, band = 10;
+    const int w = kTitleWidth, band = kTitleBand;
     // Coverage only: the ink is laid over the plate color by hand below, so a
     // pixel with no ink is exactly the plate.
     Surface s(w, band * 51);
@@ -159,19 +159,27 @@ void makeTitles(Output& out) {
     cairo_set_font_size(cr, 11);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     for (int i = 0; i < 51; ++i) {
-        // letters spaced a little apart read better at this size
+        // letters spaced a little apart read better at this size; a long
+        // title gives up the spacing first, then size, to fit the strip
         std::string t = kTitles[i];
-        const double spacing = 0.8;
-        double total = 0;
+        double spacing = 0.8, size = 11, total = 0;
         std::vector<double> adv;
-        for (char c : t) {
-            char str[2] = {c, 0};
-            cairo_text_extents_t e;
-            cairo_text_extents(cr, str, &e);
-            adv.push_back(e.x_advance);
-            total += e.x_advance + spacing;
+        for (;;) {
+            cairo_set_font_size(cr, size);
+            adv.clear();
+            total = 0;
+            for (char c : t) {
+                char str[2] = {c, 0};
+                cairo_text_extents_t e;
+                cairo_text_extents(cr, str, &e);
+                adv.push_back(e.x_advance);
+                total += e.x_advance + spacing;
+            }
+            total -= spacing;
+            if (total <= w - 2 || size <= 7) break;
+            if (spacing > 0) spacing = std::max(0.0, spacing - 0.4);
+            else size -= 0.5;
         }
-        total -= spacing;
         double x = std::round((w - total) / 2);
         for (size_t k = 0; k < t.size(); ++k) {
             char str[2] = {t[k], 0};
@@ -187,7 +195,7 @@ void makeTitles(Output& out) {
         double a = (cov.px[i] >> 24) / 255.0;
         img.px[i] = a == 0 ? (0xFF000000u | kPlate) : pack(mix(plate, ink, a));
     }
-    out.bmp8("Titles", img, 140, 510, {kPlate, kInk});
+    out.bmp8("Titles", img, w, band * 51, {kPlate, kInk});
 }
 
 }  // namespace art
