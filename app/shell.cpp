@@ -4,6 +4,7 @@
 
 #include "app/display_mode.h"
 #include "app/instance_guard.h"
+#include "app/settings.h"
 #include "app/wndproc.h"
 #include "base/diagnostics.h"
 #include "base/state.h"
@@ -30,6 +31,7 @@ constexpr UINT kTimerPeriod = 50;
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
   InitLogSwitch();
+  LoadSettings();
   char szMutexName[64];
   std::snprintf(szMutexName, sizeof szMutexName, "%s%s%s", kClassName, "S",
                 "-4c6e1d27-85b3-4a9f-b0e2-93d7f5a8c14b");
@@ -38,9 +40,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
   RegisterMainClass(hInstance);
   if (!InitInstance(hInstance, nCmdShow)) return 0;
 
-  MidiManager.InitializeFileNames(MidiFileNames, hWndMain);
-  MidiManager.InitializedMIDI();
-  WriteLog("MidiManager.InitializedMIDI();");
+  if (Settings.bMusic) {
+    MidiManager.InitializeFileNames(MidiFileNames, hWndMain);
+    MidiManager.InitializedMIDI();
+    WriteLog("MidiManager.InitializedMIDI();");
+  }
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -5,6 +5,7 @@
 #include "page/clear.h"
 #include "page/fill.h"
 #include "page/page_image.h"
+#include "page/page_list.h"
 #include "page/palette.h"
 
 LRESULT OnPageClick(HWND hwnd, LPARAM lParam) {
@@ -17,6 +18,7 @@ LRESULT OnPageClick(HWND hwnd, LPARAM lParam) {
     FloodFill(x, y, BYTE(iCurrentColor));
   }
   bmfPage.bfReserved1 = 0;  // colored since the last clear
+  bPageColored = 1;
   SetFocus(hwnd);
   return 0;
 }
@@ -28,6 +30,7 @@ LRESULT OnClearCommand(HWND hwnd) {
     ClearPage();
   }
   bmfPage.bfReserved1 = 1;
+  bPageColored = 0;  // new again: nothing of the child's left to keep
   SetFocus(hwnd);
   return 0;
 }

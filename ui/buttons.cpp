@@ -5,6 +5,8 @@
 #include "page/sounds.h"
 #include "ui/border.h"
 
+int32_t bPrintingShown = 1;
+
 ButtonRecord MainButtons[MAIN_BUTTON_COUNT] = {
     {nullptr, IDC_INTRO_OK, 344, 420, 96, 46},
     {nullptr, IDC_QUIT, 12, 12, 96, 45},
@@ -55,6 +57,7 @@ HBITMAP hbmFaceUp[6];
 HBITMAP hbmFaceDown[6];
 HBITMAP hbmGroup[GROUP_BUTTON_COUNT];
 HBITMAP hbmColor[COLOR_BITMAP_COUNT];
+HBITMAP hbmPrintOff;  // loaded only while printing is hidden
 
 void Create(HWND parent, ButtonRecord& button) {
   button.hWnd = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, button.x,
@@ -103,6 +106,10 @@ int CreatePageButtons(HWND hwndMain) {
     Create(hwndMain, GroupButtons[g]);
     hbmGroup[g] = LoadBitmapA(hInst, MAKEINTRESOURCEA(GROUP_BITMAP_FIRST + g));
   }
+  if (!bPrintingShown) {
+    hbmPrintOff = LoadBitmapA(hInst, "PrintBtnOff");
+    EnableWindow(MainButtonWindow(IDC_PRINT), FALSE);
+  }
   for (ButtonRecord& color : ColorButtons) Create(hwndMain, color);
   for (int p = 0; p < COLOR_BITMAP_COUNT; ++p)
     hbmColor[p] = LoadBitmapA(hInst, MAKEINTRESOURCEA(COLOR_BITMAP_FIRST + p));
@@ -122,6 +129,7 @@ LRESULT DrawMainButton(const DRAWITEMSTRUCT* item) {
   if (id >= IDC_QUIT && id <= IDC_DOWN) {
     const int face = id - IDC_QUIT;
     SelectObject(source, (item->itemState & ODS_SELECTED) ? hbmFaceDown[face] : hbmFaceUp[face]);
+    if ((item->itemState & ODS_DISABLED) && id == IDC_PRINT && hbmPrintOff) SelectObject(source, hbmPrintOff);
   } else if (id >= IDC_GROUP_FIRST && id < IDC_GROUP_FIRST + GROUP_BUTTON_COUNT) {
     SelectObject(source, hbmGroup[id - IDC_GROUP_FIRST]);
     if (id == idCurrentGroup || focused) sourceRow = item->rcItem.bottom;
@@ -140,6 +148,7 @@ void FreeButtonBitmaps() {
   for (HBITMAP& face : hbmFaceDown) Delete(face);
   for (HBITMAP& color : hbmColor) Delete(color);
   for (HBITMAP& group : hbmGroup) Delete(group);
+  Delete(hbmPrintOff);
 }
 
 int OnGroupCommand(int id) {

@@ -23,11 +23,12 @@ struct Face {
     double lx, lsize;     // label centre and largest size
     Bed bed;
     int bx, by;           // where the button sits on its picture
+    const char* off = nullptr;  // the greyed face of a button that can be switched off
 };
 
 const Face kFaces[] = {
     {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, "Quit", 67, 18, Bed::Frame, 0, 0},
-    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, "Print", 58, 14, Bed::Frame, 0, 0},
+    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, "Print", 58, 14, Bed::Frame, 0, 0, "PrintBtnOff"},
     {"ClearBtn", "ClearBtnDn", 79, 45, "clear.svg", 4, 5, 35, "Clear", 58, 14, Bed::Frame, 0, 0},
     {"InfoBtn", "InfoBtnDn", 96, 45, "info.svg", 6, 4, 37, "Info", 67, 18, Bed::Frame, 0, 0},
     {"UpBtn", "UpBtnDn", 53, 45, "arrow_up.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
@@ -62,7 +63,9 @@ double fitSize(cairo_t* cr, const std::string& word, double size, double room) {
     return size;
 }
 
-Image drawFace(const Output& out, const Face& f, bool pressed, int seed, const Image* backdrop) {
+// `off`: the up face of a button switched off, its colors gone and its
+// contrast faded, so that it reads as there but resting.
+Image drawFace(const Output& out, const Face& f, bool pressed, int seed, const Image* backdrop, bool off = false) {
     Surface s(f.w, f.h);
     std::optional<Image> under;
     if (backdrop) under = piece(*backdrop, f.bx, f.by, f.w, f.h);
@@ -86,6 +89,14 @@ Image drawFace(const Output& out, const Face& f, bool pressed, int seed, const I
         cairo_set_source_rgba(cr, 0.15, 0.07, 0.02, 0.14);
         cairo_paint(cr);
     }
+    if (off) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_rgba(cr, 0.80, 0.79, 0.77, 0.5);
+        cairo_paint(cr);
+    }
     cairo_restore(cr);
     return s.opaque(kRecess);
 }
@@ -99,6 +110,7 @@ void makeFaces(Output& out) {
         const Image* backdrop = f.bed == Bed::Panel ? &panel : f.bed == Bed::Ending ? &ending : nullptr;
         out.bmp24(f.up, drawFace(out, f, false, seed, backdrop), f.w, f.h);
         out.bmp24(f.down, drawFace(out, f, true, seed, backdrop), f.w, f.h);
+        if (f.off) out.bmp24(f.off, drawFace(out, f, false, seed, backdrop, true), f.w, f.h);
         ++seed;
     }
 }

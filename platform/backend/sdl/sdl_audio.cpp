@@ -140,7 +140,23 @@ void SdlAudio::Play(const PcmSound& sound, bool loop) {
   samples_ = std::move(samples);
   if (!ok) return;
   chunk_ = Mix_QuickLoad_RAW(samples_.data(), Uint32(samples_.size()));
-  if (chunk_) Mix_PlayChannel(kEffectChannel, chunk_, loop ? -1 : 0);
+  if (chunk_ && Mix_PlayChannel(kEffectChannel, chunk_, loop ? -1 : 0) >= 0) ApplyVolume();
+}
+
+void SdlAudio::SetVolume(uint16_t left, uint16_t right) {
+  left_ = left;
+  right_ = right;
+  if (Playing()) ApplyVolume();
+}
+
+// The mixer's panning is its per-side loudness; it ends with the sound, so
+// each sound gets it as it starts. Full on both sides needs none.
+void SdlAudio::ApplyVolume() {
+  if (left_ == 0xFFFF && right_ == 0xFFFF) {
+    Mix_SetPanning(kEffectChannel, 255, 255);
+    return;
+  }
+  Mix_SetPanning(kEffectChannel, Uint8(left_ * 255u / 0xFFFFu), Uint8(right_ * 255u / 0xFFFFu));
 }
 
 void SdlAudio::Stop() {

@@ -52,9 +52,11 @@ class SdlAudio final : public AudioOutput {
   void Play(const PcmSound& sound, bool loop) override;
   void Stop() override;
   bool Playing() override;
+  void SetVolume(uint16_t left, uint16_t right) override;
 
  private:
   bool Open();
+  void ApplyVolume();  // to the sound playing (main thread)
   void ApplyHook();  // under mutex_, once settled_
 
   std::thread opener_;
@@ -68,6 +70,7 @@ class SdlAudio final : public AudioOutput {
   uint16_t format_ = 0;
   Mix_Chunk* chunk_ = nullptr;
   std::vector<uint8_t> samples_;  // what chunk_ plays
+  uint16_t left_ = 0xFFFF, right_ = 0xFFFF;  // main thread's
 };
 
 }  // namespace hb::backend

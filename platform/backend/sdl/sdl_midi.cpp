@@ -1,6 +1,7 @@
 #include "backend/sdl/sdl_midi.h"
 
 #include <RtMidi.h>
+#include <atomic>
 #include <unistd.h>
 
 #include "backend/sdl/sdl_audio.h"
@@ -84,8 +85,17 @@ class SynthPort final : public MidiPort {
   Synthesizer* synth_;
 };
 
+// The synthesizer's loudness, left in the low word and right in the high:
+// applied to what it renders, so that its own gain stays as it is.
+std::atomic<uint32_t> MusicVolume{0xFFFFFFFFu};
+
 void RenderMusic(void* user, uint8_t* stream, int bytes) {
-  static_cast<Synthesizer*>(user)->Render(reinterpret_cast<int16_t*>(stream), bytes / 4);
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  static_cast<Synthesizer*>(user)->Render(samples, bytes / 4);
+  const uint32_t volume = MusicVolume.load(std::memory_order_relaxed);
+  if (volume == 0xFFFFFFFFu) return;
+  const int32_t side[2] = {int32_t(volume & 0xFFFF), int32_t(volume >> 16)};
+  for (int i = 0; i < bytes / 2; ++i) samples[i] = int16_t(samples[i] * side[i & 1] / 0xFFFF);
 }
 
 }  // namespace
@@ -120,6 +130,12 @@ bool SdlMidi::Name(int id, std::string* name) {
   std::lock_guard lock(mutex_);
   if (id < 0 || id >= int(ports_.size())) return false;
   *name = ports_[size_t(id)].name;
+  return true;
+}
+
+bool SdlMidi::SetVolume(int id, uint16_t left, uint16_t right) {
+  if (id != kSynthesizer) return false;
+  MusicVolume.store(uint32_t(left) | uint32_t(right) << 16, std::memory_order_relaxed);
   return true;
 }
 
