@@ -37,6 +37,8 @@ LRESULT OnChar(HWND hwnd, WPARAM ch) {
   if (nScreenState == SCREEN_PAGE) {
     for (const Shortcut& shortcut : kCharShortcuts) {
       if (shortcut.key != ch) continue;
+      // A button a parent has switched off takes no key either.
+      if (!IsWindowEnabled(MainButtonWindow(shortcut.id))) break;
       FlashButton(shortcut.id);
       if (shortcut.id == IDC_QUIT) WaitTicks(FLASH_MS);
       PostCommand(hwnd, shortcut.id);

@@ -1,10 +1,13 @@
 // The program's entry: the platform layer runs WinMain on the main thread with
-// the resources built into the executable. The switches that choose how the
-// screen is shown are read here, so that the layer knows nothing of them.
+// the resources built into the executable. The command line and the switches
+// that choose how the screen is shown are read here, so that the layer knows
+// nothing of them.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "app/settings.h"
 #include "app/shell.h"
 #include "hb_platform.h"
 
@@ -17,12 +20,25 @@ bool Switch(const char* name) {
   return value && std::strcmp(value, "1") == 0;
 }
 
+// A parent's "screen = window" counts before there is a screen: the window
+// is made a window as HUEBERRY_WINDOWED makes it. The file is read again,
+// with its complaints logged, once the program runs.
+bool SettingsAskForAWindow() {
+  PARENT_SETTINGS settings;
+  SETTINGS_FILE file;
+  const std::string path = SettingsFilePath();
+  if (!path.empty()) file.Read(path, &settings);
+  return !settings.bFullScreen;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const int exitCode = ReadCommandLine(argc, argv, stdout, stderr); exitCode >= 0) return exitCode;
   hb::ProgramOptions options;
   options.resources = HueberryResources();
   options.headless = Switch("HUEBERRY_HEADLESS");  // no display at all
-  options.windowed = Switch("HUEBERRY_WINDOWED");  // full screen stays a window
+  // full screen stays a window
+  options.windowed = Switch("HUEBERRY_WINDOWED") || CommandLine.bWindowed || SettingsAskForAWindow();
   return hb::RunProgram(WinMain, std::move(options));
 }

@@ -4,6 +4,7 @@
 
 #include "app/display_mode.h"
 #include "app/instance_guard.h"
+#include "app/settings.h"
 #include "app/wndproc.h"
 #include "base/diagnostics.h"
 #include "base/state.h"
@@ -30,6 +31,7 @@ constexpr UINT kTimerPeriod = 50;
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
   InitLogSwitch();
+  LoadSettings();
   char szMutexName[64];
   std::snprintf(szMutexName, sizeof szMutexName, "%s%s%s", kClassName, "S",
                 "-4c6e1d27-85b3-4a9f-b0e2-93d7f5a8c14b");
@@ -46,7 +48,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
-    if (!bMusicStarted && msg.message == WM_TIMER && msg.hwnd == hWndMain && IsWindow(hWndMain)) {
+    if (!bMusicStarted && Settings.bMusic && msg.message == WM_TIMER && msg.hwnd == hWndMain && IsWindow(hWndMain)) {
       bMusicStarted = true;
       MidiManager.InitializeFileNames(MidiFileNames, hWndMain);
       MidiManager.InitializedMIDI();

@@ -82,6 +82,7 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       PostMessageA(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case IDC_PRINT:
+      if (!bPrintingShown) return 0;
       PrintPage(hwnd);
       SetFocus(hwnd);
       return 1;

@@ -23,6 +23,7 @@ LRESULT OnPageClick(HWND hwnd, LPARAM lParam) {
     PageUndo.End(lpDib);
   }
   bmfPage.bfReserved1 = 0;  // colored since the last clear
+  bPageColored = 1;
   SetFocus(hwnd);
   return 0;
 }
@@ -36,6 +37,7 @@ LRESULT OnClearCommand(HWND hwnd) {
     PageUndo.End(lpDib);
   }
   bmfPage.bfReserved1 = 1;
+  bPageColored = 0;  // new again: nothing of the child's left to keep
   SetFocus(hwnd);
   return 0;
 }

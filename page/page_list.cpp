@@ -11,6 +11,7 @@
 const char* const PageFiles[PAGE_COUNT] = {"bones.col",  "duck.col",   "parrots.col",
                                            "pig.col",    "spider.col", "buy_me.col"};
 int32_t iCurrentPage;
+int32_t bPageColored;
 
 namespace {
 
@@ -24,6 +25,13 @@ struct UnsavedPage {
   std::unique_ptr<BYTE[]> pixels;
 };
 std::unique_ptr<UnsavedPage> UnsavedPages[PAGE_COUNT];
+PageSavedHook OnPageSaved;
+
+// A colored page saved is a new picture; one only looked at is not.
+void TellSaved(int page) {
+  if (bPageColored && OnPageSaved) OnPageSaved(page);
+  bPageColored = 0;
+}
 
 void LogFailedSave(int page, const char* outcome) {
   WriteLog("SavePage %s failed (error %u): %s", PageFiles[page], unsigned(GetLastError()), outcome);
@@ -86,6 +94,7 @@ PageStep StepPage(int direction) {
   if (!bPageLoaded || !lpDib) return PageStep::NOTHING_LOADED;
   SaveUnsavedPages("still kept until it can be saved");
   SaveOrKeep(iCurrentPage);
+  TellSaved(iCurrentPage);
   int page = iCurrentPage;
   for (int attempt = 0; attempt < PAGE_COUNT; ++attempt) {
     page = (page + direction + PAGE_COUNT) % PAGE_COUNT;
@@ -111,7 +120,10 @@ int SavePageOnEnding() {
   SaveUnsavedPages("tried again on the way out");
   if (handled || !bPageLoaded) return 0;
   handled = true;
-  if (SavePage(PageFiles[iCurrentPage])) return 1;
-  KeepUnsaved(iCurrentPage);
-  return 0;
+  const int saved = SavePage(PageFiles[iCurrentPage]);
+  if (!saved) KeepUnsaved(iCurrentPage);
+  TellSaved(iCurrentPage);
+  return saved;
 }
+
+void SetPageSavedHook(PageSavedHook hook) { OnPageSaved = hook; }

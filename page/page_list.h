@@ -11,6 +11,15 @@ extern const char* const PageFiles[PAGE_COUNT];
 // The page of the circle on the screen (or being looked for at start-up).
 extern int32_t iCurrentPage;
 
+// 1 once the child has colored the page shown since it was loaded (a fill);
+// a clear, a save and the next page make it 0 again.
+extern int32_t bPageColored;
+// Called as a page the child colored is saved (a page turn, the ending),
+// whether or not its file could be written, with the page still in the page
+// image: the index of the page in the circle. Null: nothing is called.
+using PageSavedHook = void (*)(int page);
+void SetPageSavedHook(PageSavedHook hook);
+
 // Loads the first page that loads, from iCurrentPage on. 1 when a page is
 // loaded; 0 when none does.
 int FindFirstPage();

@@ -19,6 +19,12 @@ enum : int {
 extern LPVOID lpSounds[SOUND_COUNT];
 extern HGLOBAL hSounds[SOUND_COUNT];
 
+// 0: no sound effect plays (a parent's setting); 1 by default.
+extern int32_t bSoundsOn;
+// The effects' volume as waveOutSetVolume takes it, given to the output as
+// the next sound starts: the output may still be opening at start-up.
+void SetSoundsVolume(DWORD volume);
+
 int LoadSounds(HINSTANCE hInstance);
 int PlaySoundOnce(int id);
 int PlaySoundLoop(int id);

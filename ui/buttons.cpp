@@ -7,6 +7,8 @@
 #include "page/undo.h"
 #include "ui/border.h"
 
+int32_t bPrintingShown = 1;
+
 ButtonRecord MainButtons[MAIN_BUTTON_COUNT] = {
     {nullptr, IDC_INTRO_OK, 344, 420, 96, 46},
     {nullptr, IDC_QUIT, 12, 12, 96, 45},
@@ -61,6 +63,7 @@ HBITMAP hbmFaceDown[6];
 HBITMAP hbmUndo[3];
 HBITMAP hbmGroup[GROUP_BUTTON_COUNT];
 HBITMAP hbmColor[COLOR_BITMAP_COUNT];
+HBITMAP hbmPrintOff;  // loaded only while printing is hidden
 
 void Create(HWND parent, ButtonRecord& button) {
   button.hWnd = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, button.x,
@@ -125,6 +128,10 @@ int CreatePageButtons(HWND hwndMain) {
     Create(hwndMain, GroupButtons[g]);
     hbmGroup[g] = LoadBitmapA(hInst, MAKEINTRESOURCEA(GROUP_BITMAP_FIRST + g));
   }
+  if (!bPrintingShown) {
+    hbmPrintOff = LoadBitmapA(hInst, "PrintBtnOff");
+    EnableWindow(MainButtonWindow(IDC_PRINT), FALSE);
+  }
   for (ButtonRecord& color : ColorButtons) Create(hwndMain, color);
   for (int p = 0; p < COLOR_BUTTON_COUNT; ++p) ColorBitmap(iColorBase + p);
   InvalidateRect(hwndMain, nullptr, FALSE);
@@ -143,6 +150,7 @@ LRESULT DrawMainButton(const DRAWITEMSTRUCT* item) {
   if (id >= IDC_QUIT && id <= IDC_DOWN) {
     const int face = id - IDC_QUIT;
     SelectObject(source, (item->itemState & ODS_SELECTED) ? hbmFaceDown[face] : hbmFaceUp[face]);
+    if ((item->itemState & ODS_DISABLED) && id == IDC_PRINT && hbmPrintOff) SelectObject(source, hbmPrintOff);
   } else if (id == IDC_UNDO) {
     // Out of use it keeps that face, even pressed by its shortcut key.
     const UINT state = item->itemState;
@@ -175,6 +183,7 @@ void FreeButtonBitmaps() {
   for (HBITMAP& face : hbmFaceDown) Delete(face);
   for (HBITMAP& color : hbmColor) Delete(color);
   for (HBITMAP& group : hbmGroup) Delete(group);
+  Delete(hbmPrintOff);
 }
 
 int OnGroupCommand(int id) {

@@ -22,6 +22,10 @@ extern ButtonRecord ColorButtons[COLOR_BUTTON_COUNT];
 // The window of the main-table button with this command id, or null.
 HWND MainButtonWindow(int id);
 
+// 0: printing is hidden (a parent's setting): the Print button is made
+// disabled and drawn with its greyed face. 1 by default.
+extern int32_t bPrintingShown;
+
 int CreateIntroButton(HWND hwndMain);
 void DestroyIntroButton();
 int CreatePageButtons(HWND hwndMain);

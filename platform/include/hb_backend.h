@@ -82,6 +82,9 @@ class AudioOutput {
   virtual void Play(const PcmSound& sound, bool loop) = 0;
   virtual void Stop() = 0;
   virtual bool Playing() = 0;  // a sound is still sounding
+  // How loud each side is, 0 silent to 0xFFFF full (where every output
+  // starts): for the sound playing and every later one.
+  virtual void SetVolume(uint16_t left, uint16_t right) {}
 };
 
 // One open MIDI output: a device or the built-in synthesizer. Closing it is
@@ -106,6 +109,10 @@ class MidiOutput {
   virtual bool Name(int id, std::string* name) = 0;
   // Null when the device (or the synthesizer) cannot be opened.
   virtual std::unique_ptr<MidiPort> Open(int id) = 0;
+  // How loud the output is on each side, 0 silent to 0xFFFF full (where it
+  // starts), for what it plays now and after any later Open. False when it
+  // has no loudness of its own (an external device: its own knob decides).
+  virtual bool SetVolume(int id, uint16_t left, uint16_t right) { return false; }
 };
 
 class Backend {

@@ -44,9 +44,12 @@ class HeadlessAudio final : public AudioOutput {
   void Play(const PcmSound& sound, bool loop) override;
   void Stop() override;
   bool Playing() override;
+  void SetVolume(uint16_t left, uint16_t right) override;
 
   // --- Test side (any thread) ---
   std::vector<Sound> Sounds() const;
+  // Every volume set, packed as waveOutSetVolume takes it (left in the low word).
+  std::vector<uint32_t> Volumes() const;
   int Stops() const;  // Stop calls, also those with nothing playing
   // Waits until `count` sounds in all have been started. False on timeout.
   bool WaitSounds(size_t count, int timeoutMs = 5000) const;
@@ -61,6 +64,7 @@ class HeadlessAudio final : public AudioOutput {
   mutable std::condition_variable changed_;
   std::vector<Sound> sounds_;
   int stops_ = 0;
+  std::vector<uint32_t> volumes_;
 };
 
 }  // namespace hb::backend
@@ -73,12 +77,12 @@ namespace hb::backend {
 
 class HeadlessMidi final : public MidiOutput {
  public:
-  enum class Kind { Open, Short, Reset, Close };
+  enum class Kind { Open, Short, Reset, Close, Volume };
   struct Event {
     Kind kind = Kind::Short;
     int device = 0;         // the id it was opened with (-1: the synthesizer)
-    int port = 0;           // 1 for the first port opened, 2 for the next...
-    uint32_t message = 0;   // Short only
+    int port = 0;           // 1 for the first port opened, 2 for the next... (0: Volume)
+    uint32_t message = 0;   // Short; Volume: left in the low word, right in the high
     uint32_t time = 0;      // ms, the layer's clock (timeGetTime, EventTimeNow)
   };
 
@@ -86,6 +90,8 @@ class HeadlessMidi final : public MidiOutput {
   int Count() override;
   bool Name(int id, std::string* name) override;
   std::unique_ptr<MidiPort> Open(int id) override;
+  // Recorded; only the synthesizer has a volume, as with the real driver.
+  bool SetVolume(int id, uint16_t left, uint16_t right) override;
 
   // --- Test side (any thread) ---
   void SetDevices(std::vector<std::string> names);

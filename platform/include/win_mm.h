@@ -134,6 +134,14 @@ MMRESULT midiOutReset(HMIDIOUT hmo);
 // Any thread may send (the sequencer sends from the timer's thread).
 MMRESULT midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg);
 MMRESULT midiOutClose(HMIDIOUT hmo);
+// The output's volume: the low word the left side, the high word the right,
+// 0 silent to 0xFFFF full (where every output starts). hmo is an open handle
+// or a device id (MIDI_MAPPER among them) cast to HMIDIOUT; either way the
+// volume is the device's, for every handle to it, now and later. Only the
+// MIDI mapper, the built-in synthesizer, has one (MIDICAPS_VOLUME and
+// MIDICAPS_LRVOLUME in its capabilities): an external device answers
+// MMSYSERR_NOTSUPPORTED, its own knob deciding.
+MMRESULT midiOutSetVolume(HMIDIOUT hmo, DWORD dwVolume);
 
 // ---------------------------------------------------------------- waveform sounds
 
@@ -155,3 +163,13 @@ MMRESULT midiOutClose(HMIDIOUT hmo);
 // stops whatever plays. PCM WAVE images only (8 or 16 bits, mono or stereo).
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 #define PlaySound PlaySoundA
+
+HB_DECLARE_HANDLE(HWAVEOUT);
+#define WAVE_MAPPER ((UINT)-1)
+
+// The waveform output's volume, which PlaySound plays at: the low word the
+// left side, the high word the right, 0 silent to 0xFFFF full (where it
+// starts), for the sound playing and every later one. There is one output:
+// hwo is null, device 0 or WAVE_MAPPER cast to HWAVEOUT; any other is
+// MMSYSERR_BADDEVICEID. MMSYSERR_NODRIVER without an audio device.
+MMRESULT waveOutSetVolume(HWAVEOUT hwo, DWORD dwVolume);

@@ -19,6 +19,7 @@ using hb::backend::MidiPort;
 
 struct OpenDevice {
   std::unique_ptr<MidiPort> port;
+  int id;  // the backend's: MidiOutput::kSynthesizer for the mapper
 };
 
 // The handles given out and not yet closed. Sends take the lock too, so a
@@ -60,6 +61,7 @@ MMRESULT midiOutGetDevCapsA(UINT_PTR uDeviceID, LPMIDIOUTCAPSA pmoc, UINT cbmoc)
   if (IsMapper(uDeviceID)) {
     name = "MIDI Mapper";
     caps.wTechnology = MOD_MAPPER;
+    caps.dwSupport = MIDICAPS_VOLUME | MIDICAPS_LRVOLUME;
   } else {
     MidiOutput* midi = Midi();
     if (!midi || uDeviceID >= UINT_PTR(std::max(0, midi->Count()))) return MMSYSERR_BADDEVICEID;
@@ -91,7 +93,7 @@ MMRESULT midiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR dwCallback, DWOR
   }
   std::unique_ptr<MidiPort> port = midi->Open(id);
   if (!port) return MMSYSERR_ALLOCATED;
-  auto* d = new OpenDevice{std::move(port)};
+  auto* d = new OpenDevice{std::move(port), id};
   {
     std::lock_guard lock(HandleLock());
     Handles().insert(d);
@@ -114,6 +116,28 @@ MMRESULT midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg) {
   if (!d) return MMSYSERR_INVALHANDLE;
   d->port->Send(dwMsg);
   return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutSetVolume(HMIDIOUT hmo, DWORD dwVolume) {
+  int id;
+  {
+    std::lock_guard lock(HandleLock());
+    if (OpenDevice* d = Find(hmo)) {
+      id = d->id;
+    } else {
+      const auto raw = reinterpret_cast<UINT_PTR>(hmo);
+      if (IsMapper(raw) || raw == UINT_PTR(UINT(MIDI_MAPPER))) {
+        id = MidiOutput::kSynthesizer;
+      } else {
+        MidiOutput* midi = Midi();
+        if (!midi || raw >= UINT_PTR(std::max(0, midi->Count()))) return MMSYSERR_INVALHANDLE;
+        return MMSYSERR_NOTSUPPORTED;
+      }
+    }
+  }
+  MidiOutput* midi = Midi();
+  if (!midi) return MMSYSERR_NODRIVER;
+  return midi->SetVolume(id, LOWORD(dwVolume), HIWORD(dwVolume)) ? MMSYSERR_NOERROR : MMSYSERR_NOTSUPPORTED;
 }
 
 MMRESULT midiOutClose(HMIDIOUT hmo) {

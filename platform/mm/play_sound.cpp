@@ -87,3 +87,12 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound) {
   if (!(fdwSound & SND_ASYNC)) WaitToEnd(out, pcm);
   return TRUE;
 }
+
+MMRESULT waveOutSetVolume(HWAVEOUT hwo, DWORD dwVolume) {
+  const auto device = reinterpret_cast<UINT_PTR>(hwo);
+  if (device != 0 && device != UINT_PTR(UINT(WAVE_MAPPER)) && device != UINT_PTR(-1)) return MMSYSERR_BADDEVICEID;
+  hb::backend::AudioOutput* out = Output();
+  if (!out) return MMSYSERR_NODRIVER;
+  out->SetVolume(LOWORD(dwVolume), HIWORD(dwVolume));
+  return MMSYSERR_NOERROR;
+}

@@ -19,6 +19,7 @@ mkdir -m 0700 "$work/.runtime"
 export XDG_RUNTIME_DIR="$work/.runtime"
 real_xvfb="$(command -v Xvfb)"
 export XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config"  # not the user's settings or pictures folder
 
 mkdir -p "$work/bin"
 cat >"$work/bin/Xvfb" <<STANDIN

@@ -85,6 +85,13 @@ ProgramRun::ProgramRun(std::initializer_list<const char*> missing,
   fs::create_directory(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  // The user's own settings and pictures folder are not the test's: a config
+  // folder of its own, whose user-dirs.dirs puts the pictures beside the pages.
+  fs::remove_all(config());
+  fs::remove_all(pictures());
+  fs::create_directories(config());
+  std::ofstream(config() / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures().string() << "\"\n";
+  setenv("XDG_CONFIG_HOME", config().c_str(), 1);
   for (const auto& [key, value] : env) setenv(key, value, 1);
 }
 
@@ -110,6 +117,13 @@ ProgramRun::~ProgramRun() {
   fs::current_path(fs::temp_directory_path(), ignored);
   fs::remove_all(dir_, ignored);
   fs::remove_all(dir_.string() + "-runtime", ignored);
+  fs::remove_all(config(), ignored);
+  fs::remove_all(pictures(), ignored);
+}
+
+void ProgramRun::WriteSettings(const std::string& text) const {
+  fs::create_directories(config() / "hueberry");
+  std::ofstream(config() / "hueberry" / "settings.ini") << text;
 }
 
 void ProgramRun::TakeSignals() {

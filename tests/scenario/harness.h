@@ -45,6 +45,13 @@ class ProgramRun {
   // (one default "Recorder", US letter at 300 dpi, unless the test sets others).
   hb::print::RecordingSpooler& Prints() { return ui_->Prints(); }
   const std::filesystem::path& dir() const { return dir_; }
+  // The config folder the program looks in (XDG_CONFIG_HOME: its
+  // hueberry/settings.ini) and the pictures folder it is told of there.
+  // Both lie beside dir(), which holds only the program's files.
+  std::filesystem::path config() const { return dir_.string() + "-config"; }
+  std::filesystem::path pictures() const { return dir_.string() + "-pictures"; }
+  // Writes hueberry/settings.ini in config(). Before Start.
+  void WriteSettings(const std::string& text) const;
 
   // Starts the program and takes it through the intro to the page screen.
   void StartToPageScreen();

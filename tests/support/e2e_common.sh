@@ -39,6 +39,11 @@ e2e_workdir() {
   # this script's copies apart from those of any other run.
   mkdir -m 0700 "$work/.runtime"
   export XDG_RUNTIME_DIR="$work/.runtime"
+  # Nor are the user's settings and pictures the script's: a config folder of
+  # its own, which puts the pictures kept in the work folder.
+  mkdir -p "$work/.config"
+  echo "XDG_PICTURES_DIR=\"$work/Pictures\"" >"$work/.config/user-dirs.dirs"
+  export XDG_CONFIG_HOME="$work/.config"
 }
 
 fail() { echo "FAIL${fail_context:+ ($fail_context)}: $*"; exit 1; }

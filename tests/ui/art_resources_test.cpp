@@ -81,7 +81,8 @@ TEST_F(ArtResources, EveryBitmapHasItsSizeAndDepth) {
       {"IntroScr", 332, 212, 24},        {"CopyRight", 320, 55, 0},         {"EndingScrn", 800, 600, 24},
       {"QuitBtnUpEnd", 96, 46, 0},       {"QuitBtnDnEnd", 96, 46, 0},       {"OKButtonUp", 96, 46, 0},
       {"OKButtonDown", 96, 46, 0},       {"QuitBtn", 96, 45, 0},            {"QuitBtnDn", 96, 45, 0},
-      {"PrintBtn", 79, 45, 0},           {"PrintBtnDn", 79, 45, 0},         {"ClearBtn", 79, 45, 0},
+      {"PrintBtn", 79, 45, 0},           {"PrintBtnDn", 79, 45, 0},         {"PrintBtnOff", 79, 45, 0},
+      {"ClearBtn", 79, 45, 0},
       {"ClearBtnDn", 79, 45, 0},         {"InfoBtn", 96, 45, 0},            {"InfoBtnDn", 96, 45, 0},
       {"UpBtn", 53, 45, 0},              {"UpBtnDn", 53, 45, 0},            {"DownBtn", 53, 45, 0},
       {"DownBtnDn", 53, 45, 0},          {"AboutUp", 208, 46, 0},           {"AboutDown", 208, 46, 0},
@@ -116,7 +117,7 @@ TEST_F(ArtResources, EveryBitmapHasItsSizeAndDepth) {
       {"InfoBtn", "InfoBtnDn"},     {"UpBtn", "UpBtnDn"},           {"DownBtn", "DownBtnDn"},
       {"OKButtonUp", "OKButtonDown"}, {"QuitBtnUpEnd", "QuitBtnDnEnd"}, {"AboutUp", "AboutDown"},
       {"PrintOptUp", "PrintOptDown"}, {"DoneBtnUp", "DoneBtnDown"}, {"UndoBtn", "UndoBtnDn"},
-      {"UndoBtn", "UndoBtnOff"},      {"UndoBtnDn", "UndoBtnOff"}};
+      {"UndoBtn", "UndoBtnOff"},      {"UndoBtnDn", "UndoBtnOff"}, {"PrintBtn", "PrintBtnOff"}};
   for (auto [up, down] : faces) EXPECT_NE(ReadDib(up).px, ReadDib(down).px) << up;
 }
 

@@ -32,7 +32,7 @@ enum class Look { Up, Down, Off };
 
 const Face kFaces[] = {
     {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, "Quit", 67, 18, Bed::Frame, 0, 0},
-    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, "Print", 58, 14, Bed::Frame, 0, 0},
+    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, "Print", 58, 14, Bed::Frame, 0, 0, "PrintBtnOff"},
     {"ClearBtn", "ClearBtnDn", 79, 45, "clear.svg", 4, 5, 35, "Clear", 58, 14, Bed::Frame, 0, 0},
     {"InfoBtn", "InfoBtnDn", 96, 45, "info.svg", 6, 4, 37, "Info", 67, 18, Bed::Frame, 0, 0},
     {"UpBtn", "UpBtnDn", 53, 45, "arrow_up.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
@@ -94,8 +94,14 @@ Image drawFace(const Output& out, const Face& f, Look look, int seed, const Imag
         const double left = f.ix + f.isz, right = f.w - std::max(4.0, f.ix);
         const double room = 2 * std::min(f.lx - left, right - f.lx);
         const double size = fitSize(cr, f.word, f.lsize, room);
+        // out of use, the word fades with the picture
+        if (look == Look::Off) cairo_push_group(cr);
         // in the shade of a pressed face a bright rim would only blur the word
         label(cr, f.word, f.lx + dx, f.h / 2.0 + size * 0.36 + dy, size, kInk, "Comic Neue", pressed ? 0.25 : 0.55);
+        if (look == Look::Off) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.3);
+        }
     }
     if (pressed) {
         cairo_set_source_rgba(cr, 0.15, 0.07, 0.02, 0.14);

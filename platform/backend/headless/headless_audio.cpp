@@ -68,6 +68,16 @@ std::vector<HeadlessAudio::Sound> HeadlessAudio::Sounds() const {
   return sounds_;
 }
 
+void HeadlessAudio::SetVolume(uint16_t left, uint16_t right) {
+  std::lock_guard lock(mutex_);
+  volumes_.push_back(uint32_t(left) | uint32_t(right) << 16);
+}
+
+std::vector<uint32_t> HeadlessAudio::Volumes() const {
+  std::lock_guard lock(mutex_);
+  return volumes_;
+}
+
 int HeadlessAudio::Stops() const {
   std::lock_guard lock(mutex_);
   return stops_;

@@ -45,6 +45,12 @@ std::unique_ptr<MidiPort> HeadlessMidi::Open(int id) {
   return std::make_unique<Port>(this, id, serial);
 }
 
+bool HeadlessMidi::SetVolume(int id, uint16_t left, uint16_t right) {
+  if (id != kSynthesizer) return false;
+  Record(Kind::Volume, id, 0, uint32_t(left) | uint32_t(right) << 16);
+  return true;
+}
+
 void HeadlessMidi::Record(Kind kind, int device, int port, uint32_t message) {
   std::lock_guard lock(mutex_);
   events_.push_back(Event{kind, device, port, message, EventTimeNow()});

@@ -135,6 +135,8 @@ void SdlAudio::Play(const PcmSound& sound, bool loop) {
   mixer_.Play(std::move(samples), loop);
 }
 
+void SdlAudio::SetVolume(uint16_t left, uint16_t right) { mixer_.SetEffectVolume(left / 65535.f, right / 65535.f); }
+
 void SdlAudio::Stop() {
   if (open_) mixer_.Stop();
 }

@@ -53,6 +53,7 @@ class SdlAudio final : public AudioOutput {
   void Play(const PcmSound& sound, bool loop) override;
   void Stop() override;
   bool Playing() override;
+  void SetVolume(uint16_t left, uint16_t right) override;
 
  private:
   bool Open();

@@ -1,6 +1,7 @@
 #include "backend/sdl/sdl_midi.h"
 
 #include <RtMidi.h>
+#include <atomic>
 #include <unistd.h>
 
 #include "backend/sdl/sdl_audio.h"
@@ -84,9 +85,17 @@ class SynthPort final : public MidiPort {
   Synthesizer* synth_;
 };
 
+// The synthesizer's loudness, left in the low word and right in the high:
+// applied to what it renders, so that its own gain stays as it is.
+std::atomic<uint32_t> MusicVolume{0xFFFFFFFFu};
+
 // Called as the device asks for sound: the time is the synthesizer's clock.
 void RenderMusic(void* user, float* stereo, int frames) {
   static_cast<Synthesizer*>(user)->Render(stereo, frames, Synthesizer::Clock::now());
+  const uint32_t volume = MusicVolume.load(std::memory_order_relaxed);
+  if (volume == 0xFFFFFFFFu) return;
+  const float side[2] = {float(volume & 0xFFFF) / 65535.f, float(volume >> 16) / 65535.f};
+  for (int i = 0; i < 2 * frames; ++i) stereo[i] *= side[i & 1];
 }
 
 }  // namespace
@@ -121,6 +130,12 @@ bool SdlMidi::Name(int id, std::string* name) {
   std::lock_guard lock(mutex_);
   if (id < 0 || id >= int(ports_.size())) return false;
   *name = ports_[size_t(id)].name;
+  return true;
+}
+
+bool SdlMidi::SetVolume(int id, uint16_t left, uint16_t right) {
+  if (id != kSynthesizer) return false;
+  MusicVolume.store(uint32_t(left) | uint32_t(right) << 16, std::memory_order_relaxed);
   return true;
 }
 

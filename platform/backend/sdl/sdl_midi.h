@@ -36,6 +36,7 @@ class SdlMidi final : public MidiOutput {
   int Count() override;
   bool Name(int id, std::string* name) override;
   std::unique_ptr<MidiPort> Open(int id) override;
+  bool SetVolume(int id, uint16_t left, uint16_t right) override;
   // Before the audio output closes: the synthesizer stops rendering into it.
   void Close();
 

@@ -94,6 +94,12 @@ bool SoundMixer::Playing() {
   return current_ >= 0 && voices_[size_t(current_)].active;
 }
 
+void SoundMixer::SetEffectVolume(float left, float right) {
+  std::lock_guard lock(voicesMutex_);
+  effectGain_[0] = std::clamp(left, 0.0f, 1.0f);
+  effectGain_[1] = std::clamp(right, 0.0f, 1.0f);
+}
+
 void SoundMixer::Mix(int16_t* out, int frames) {
   const size_t n = size_t(frames) * 2;
   std::lock_guard musicLock(musicMutex_);
@@ -118,8 +124,8 @@ void SoundMixer::Mix(int16_t* out, int frames) {
           if (v.rampLeft == 0 && v.fadingOut) v.active = false;
         }
         const float g = v.gain * (1.0f / 32768);
-        mix[2 * i] += g * float(v.samples[2 * v.frame]);
-        mix[2 * i + 1] += g * float(v.samples[2 * v.frame + 1]);
+        mix[2 * i] += g * effectGain_[0] * float(v.samples[2 * v.frame]);
+        mix[2 * i + 1] += g * effectGain_[1] * float(v.samples[2 * v.frame + 1]);
         ++v.frame;
       }
     }

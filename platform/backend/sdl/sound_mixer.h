@@ -58,6 +58,9 @@ class SoundMixer {
   // The sound playing fades out; it no longer counts as playing.
   void Stop();
   bool Playing();
+  // How loud the sound effects are on each side, 0 to 1 (1 at the start);
+  // the music is not touched.
+  void SetEffectVolume(float left, float right);
   // The audio device's callback: `frames` frames of 16-bit stereo.
   void Mix(int16_t* out, int frames);
 
@@ -80,6 +83,7 @@ class SoundMixer {
   // never on the audio device's thread.
   std::array<Voice, 4> voices_;
   int current_ = -1;
+  float effectGain_[2] = {1, 1};
   std::vector<float> mix_;
   Limiter limiter_;
 };

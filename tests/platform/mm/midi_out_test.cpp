@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hb_headless.h"
 #include "mm/mm_shutdown.h"
@@ -128,6 +130,34 @@ TEST_F(MidiOut, EverythingSentIsRecordedWithItsPortAndTime) {
   EXPECT_EQ(Midi().OpenPorts(), 1);
   EXPECT_EQ(midiOutClose(port), MMRESULT(MMSYSERR_NOERROR));
   EXPECT_EQ(Midi().OpenPorts(), 0);
+}
+
+// The mapper's volume is the device's: set by id or through a handle, it is
+// the synthesizer's; an external port has none, and an unknown one is refused.
+TEST_F(MidiOut, OnlyTheMapperHasAVolumeByIdOrByHandle) {
+  Midi().SetDevices({"Port A"});
+  MIDIOUTCAPSA caps;
+  ASSERT_EQ(midiOutGetDevCapsA(MIDI_MAPPER, &caps, sizeof caps), MMRESULT(MMSYSERR_NOERROR));
+  EXPECT_EQ(caps.dwSupport, DWORD(MIDICAPS_VOLUME | MIDICAPS_LRVOLUME));
+  ASSERT_EQ(midiOutGetDevCapsA(0, &caps, sizeof caps), MMRESULT(MMSYSERR_NOERROR));
+  EXPECT_EQ(caps.dwSupport, 0u);
+
+  HMIDIOUT mapper = nullptr, port = nullptr;
+  ASSERT_EQ(midiOutOpen(&mapper, MIDI_MAPPER, 0, 0, CALLBACK_NULL), MMRESULT(MMSYSERR_NOERROR));
+  ASSERT_EQ(midiOutOpen(&port, 0, 0, 0, CALLBACK_NULL), MMRESULT(MMSYSERR_NOERROR));
+  const auto id = [](UINT_PTR n) { return reinterpret_cast<HMIDIOUT>(n); };
+  EXPECT_EQ(midiOutSetVolume(id(MIDI_MAPPER), 0x40008000), MMRESULT(MMSYSERR_NOERROR));
+  EXPECT_EQ(midiOutSetVolume(mapper, 0x0000FFFF), MMRESULT(MMSYSERR_NOERROR));
+  EXPECT_EQ(midiOutSetVolume(port, 0xFFFFFFFF), MMRESULT(MMSYSERR_NOTSUPPORTED));
+  EXPECT_EQ(midiOutSetVolume(id(0), 0xFFFFFFFF), MMRESULT(MMSYSERR_NOTSUPPORTED));
+  EXPECT_EQ(midiOutSetVolume(id(1), 0xFFFFFFFF), MMRESULT(MMSYSERR_INVALHANDLE));
+  std::vector<std::pair<int, uint32_t>> volumes;
+  for (const auto& e : Midi().Events())
+    if (e.kind == Kind::Volume) volumes.emplace_back(e.device, e.message);
+  const std::vector<std::pair<int, uint32_t>> expected = {{-1, 0x40008000u}, {-1, 0x0000FFFFu}};
+  EXPECT_EQ(volumes, expected);
+  midiOutClose(mapper);
+  midiOutClose(port);
 }
 
 TEST_F(MidiOut, OpeningFailsCleanly) {

@@ -140,6 +140,21 @@ TEST_F(PlaySoundTest, ABadImageIsRefusedWithTheDefaultSoundUnlessAskedNotTo) {
   EXPECT_TRUE(audio().Playing()) << "what played before plays on";
 }
 
+TEST_F(PlaySoundTest, TheVolumeGoesToTheOutputForEveryNameOfTheOneDevice) {
+  const struct {
+    UINT_PTR device;
+    MMRESULT result;
+  } cases[] = {{0, MMSYSERR_NOERROR}, {WAVE_MAPPER, MMSYSERR_NOERROR}, {1, MMSYSERR_BADDEVICEID}};
+  std::vector<uint32_t> expected;
+  DWORD volume = 0x8000FFFF;  // right at half, left full
+  for (const auto& c : cases) {
+    EXPECT_EQ(waveOutSetVolume(reinterpret_cast<HWAVEOUT>(c.device), volume), c.result) << c.device;
+    if (c.result == MMSYSERR_NOERROR) expected.push_back(volume);
+    volume -= 0x1000;
+  }
+  EXPECT_EQ(audio().Volumes(), expected);
+}
+
 // A backend without an audio device.
 class Silent : public HeadlessBackend {
  public:
@@ -152,6 +167,7 @@ TEST(PlaySoundWithoutDevice, RunsOnSilently) {
   EXPECT_FALSE(PlaySoundA(Image(image), nullptr, SND_MEMORY | SND_ASYNC));
   EXPECT_FALSE(PlaySoundA(Image(image), nullptr, SND_MEMORY | SND_ASYNC | SND_LOOP));
   EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
+  EXPECT_EQ(waveOutSetVolume(nullptr, 0xFFFF), MMRESULT(MMSYSERR_NODRIVER));
   hb::backend::Install(nullptr);
 }
 
