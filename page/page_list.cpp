@@ -3,14 +3,22 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "page/buffers.h"
+#include "page/family_pages.h"
 #include "page/page_image.h"
 
 const char* const PageFiles[PAGE_COUNT] = {"bones.col",  "duck.col",   "parrots.col",
                                            "pig.col",    "spider.col", "buy_me.col"};
 int32_t iCurrentPage;
+
+int PageCount() { return PAGE_COUNT + FamilyPageCount(); }
+
+const char* PageFileAt(int page) {
+  return page < PAGE_COUNT ? PageFiles[page] : FamilyPageAt(page - PAGE_COUNT).file.c_str();
+}
 
 namespace {
 
@@ -23,16 +31,21 @@ struct UnsavedPage {
   PAGEBITMAPINFO info;
   std::unique_ptr<BYTE[]> pixels;
 };
-std::unique_ptr<UnsavedPage> UnsavedPages[PAGE_COUNT];
+std::vector<std::unique_ptr<UnsavedPage>> UnsavedPages;
+
+std::unique_ptr<UnsavedPage>& Unsaved(int page) {
+  if (size_t(page) >= UnsavedPages.size()) UnsavedPages.resize(size_t(page) + 1);
+  return UnsavedPages[size_t(page)];
+}
 
 void LogFailedSave(int page, const char* outcome) {
-  WriteLog("SavePage %s failed (error %u): %s", PageFiles[page], unsigned(GetLastError()), outcome);
+  WriteLog("SavePage %s failed (error %u): %s", PageFileAt(page), unsigned(GetLastError()), outcome);
 }
 
 // Keeps the page image as the unsaved copy of `page`.
 void KeepUnsaved(int page) {
   const DWORD error = GetLastError();
-  std::unique_ptr<UnsavedPage>& kept = UnsavedPages[page];
+  std::unique_ptr<UnsavedPage>& kept = Unsaved(page);
   if (!kept) {
     kept.reset(new (std::nothrow) UnsavedPage{});
     if (kept) kept->pixels.reset(new (std::nothrow) BYTE[PAGE_BUFFER_BYTES]);
@@ -52,17 +65,17 @@ void KeepUnsaved(int page) {
 
 // Saves the page image as `page`, or keeps it when its file cannot be written.
 void SaveOrKeep(int page) {
-  if (!SavePage(PageFiles[page])) KeepUnsaved(page);
+  if (!SavePage(PageFileAt(page))) KeepUnsaved(page);
 }
 
 // Another try for every page kept unsaved; `outcome` says in the log what
 // becomes of one that fails again.
 void SaveUnsavedPages(const char* outcome) {
-  for (int page = 0; page < PAGE_COUNT; ++page) {
-    UnsavedPage* kept = UnsavedPages[page].get();
+  for (int page = 0; page < int(UnsavedPages.size()); ++page) {
+    UnsavedPage* kept = UnsavedPages[size_t(page)].get();
     if (!kept) continue;
-    if (WritePageFile(PageFiles[page], kept->file, kept->info, kept->pixels.get()))
-      UnsavedPages[page].reset();
+    if (WritePageFile(PageFileAt(page), kept->file, kept->info, kept->pixels.get()))
+      UnsavedPages[size_t(page)].reset();
     else
       LogFailedSave(page, outcome);
   }
@@ -71,7 +84,7 @@ void SaveUnsavedPages(const char* outcome) {
 // Puts the unsaved copy of `page`, if there is one, in the page image: it is
 // newer than the page's file. 1 when there was one.
 int ShowUnsaved(int page) {
-  std::unique_ptr<UnsavedPage> kept = std::move(UnsavedPages[page]);
+  std::unique_ptr<UnsavedPage> kept = std::move(Unsaved(page));
   if (!kept) return 0;
   bmfPage = kept->file;
   bmiPage = kept->info;
@@ -87,9 +100,10 @@ PageStep StepPage(int direction) {
   SaveUnsavedPages("still kept until it can be saved");
   SaveOrKeep(iCurrentPage);
   int page = iCurrentPage;
-  for (int attempt = 0; attempt < PAGE_COUNT; ++attempt) {
-    page = (page + direction + PAGE_COUNT) % PAGE_COUNT;
-    if (!ShowUnsaved(page) && !LoadPage(PageFiles[page])) continue;
+  const int count = PageCount();
+  for (int attempt = 0; attempt < count; ++attempt) {
+    page = (page + direction + count) % count;
+    if (!ShowUnsaved(page) && !LoadPage(PageFileAt(page))) continue;
     iCurrentPage = page;
     return PageStep::SHOWN;
   }
@@ -111,7 +125,7 @@ int SavePageOnEnding() {
   SaveUnsavedPages("tried again on the way out");
   if (handled || !bPageLoaded) return 0;
   handled = true;
-  if (SavePage(PageFiles[iCurrentPage])) return 1;
+  if (SavePage(PageFileAt(iCurrentPage))) return 1;
   KeepUnsaved(iCurrentPage);
   return 0;
 }
