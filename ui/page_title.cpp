@@ -58,8 +58,13 @@ double TextWidth(HDC hdc, const std::string& text, std::vector<int>& advances) {
 
 }  // namespace
 
-void DrawTitleText(HDC hdc, const std::string& title) {
-  RECT strip{TITLE_LEFT, TITLE_TOP, TITLE_LEFT + TITLE_WIDTH, TITLE_TOP + TITLE_BAND_HEIGHT};
+void DrawTitleText(HDC target, const std::string& title) {
+  // Drawn in a band of its own, as the bands are: what reaches below the
+  // baseline (a g, a y) is cut at the strip's edge, never left on the plate.
+  HDC hdc = CreateCompatibleDC(target);
+  HBITMAP band = CreateCompatibleBitmap(target, TITLE_WIDTH, TITLE_BAND_HEIGHT);
+  HGDIOBJ oldBand = SelectObject(hdc, band);
+  RECT strip{0, 0, TITLE_WIDTH, TITLE_BAND_HEIGHT};
   HBRUSH plate = CreateSolidBrush(kPlate);
   FillRect(hdc, &strip, plate);
   DeleteObject(plate);
@@ -77,14 +82,17 @@ void DrawTitleText(HDC hdc, const std::string& title) {
   double x = std::round((TITLE_WIDTH - TextWidth(hdc, text, advances)) / 2);
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, kInk);
-  const UINT oldAlign = SetTextAlign(hdc, TA_BASELINE | TA_LEFT);
+  SetTextAlign(hdc, TA_BASELINE | TA_LEFT);
   for (size_t k = 0; k < text.size(); ++k) {
-    TextOutA(hdc, TITLE_LEFT + int(std::round(x)), TITLE_TOP + kBaseline, &text[k], 1);
+    TextOutA(hdc, int(std::round(x)), kBaseline, &text[k], 1);
     x += advances[k] + kSpacing;
   }
-  SetTextAlign(hdc, oldAlign);
   SelectObject(hdc, oldFont);
   DeleteObject(font);
+  BitBlt(target, TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT, hdc, 0, 0, SRCCOPY);
+  SelectObject(hdc, oldBand);
+  DeleteObject(band);
+  DeleteDC(hdc);
 }
 
 void DrawPageTitle(HDC hdc) {
