@@ -11,6 +11,7 @@
 #include "base/diagnostics.h"
 #include "hb_image.h"
 #include "page/buffers.h"
+#include "page/family_pages.h"
 #include "page/page_image.h"
 #include "page/page_list.h"
 #include "ui/page_title.h"
@@ -20,6 +21,11 @@ namespace {
 // The names a picture file takes, in PageFiles order: the titles as the title
 // plate shows them, in the case a file name reads best in.
 const char* const kPictureNames[PAGE_COUNT] = {"Bones", "Duck", "Parrots", "Pig", "Spider", "Buy Me"};
+
+// A family page's picture is named by its title, made from its own file name.
+std::string PictureName(int page) {
+  return page < PAGE_COUNT ? kPictureNames[page] : FamilyPageAt(page - PAGE_COUNT).title;
+}
 
 constexpr int kMarginTop = PAGE_HEIGHT + (PICTURE_HEIGHT - PAGE_HEIGHT - TITLE_BAND_HEIGHT) / 2;
 constexpr int kTitleLeft = (PICTURE_WIDTH - TITLE_WIDTH) / 2;
@@ -72,23 +78,23 @@ BITMAPINFO PictureInfo() {
 void KeepPicture(int page) {
   std::string bits;
   if (!ComposePicture(page, &bits)) {
-    WriteLog("Picture of %s not kept: it could not be drawn", PageFiles[page]);
+    WriteLog("Picture of %s not kept: it could not be drawn", PageFileAt(page));
     return;
   }
   const std::string pictures = PicturesFolder();
   if (pictures.empty()) {
-    WriteLog("Picture of %s not kept: no home folder", PageFiles[page]);
+    WriteLog("Picture of %s not kept: no home folder", PageFileAt(page));
     return;
   }
   const std::filesystem::path folder = std::filesystem::path(pictures) / "Hueberry";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    WriteLog("Picture of %s not kept: the folder %s cannot be made (%s)", PageFiles[page], folder.c_str(),
+    WriteLog("Picture of %s not kept: the folder %s cannot be made (%s)", PageFileAt(page), folder.c_str(),
              error.message().c_str());
     return;
   }
-  const std::string path = (folder / (std::string(kPictureNames[page]) + " " + PictureDay() + ".png")).string();
+  const std::string path = (folder / (PictureName(page) + " " + PictureDay() + ".png")).string();
   const std::string fresh = path + ".new";
 
   BITMAPINFO info = PictureInfo();
@@ -130,30 +136,25 @@ std::string PictureDay() {
 void SetPictureDay(const std::string& day) { DaySet() = day; }
 
 bool ComposePicture(int page, std::string* bits) {
-  if (!lpDib || page < 0 || page >= PAGE_COUNT) return false;
+  if (!lpDib || page < 0 || page >= PageCount()) return false;
   HDC screen = GetDC(nullptr);
   HDC canvas = CreateCompatibleDC(screen);
   HBITMAP picture = CreateCompatibleBitmap(screen, PICTURE_WIDTH, PICTURE_HEIGHT);
-  HDC titles = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
-  bool drawn = canvas && picture && titles;
+  bool drawn = canvas && picture;
   if (drawn) {
     HGDIOBJ old = SelectObject(canvas, picture);
     PatBlt(canvas, 0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, WHITENESS);
     const int w = bmiPage.bmiHeader.biWidth, h = bmiPage.bmiHeader.biHeight;
     StretchDIBits(canvas, 0, 0, w, h, 0, 0, w, h, lpDib, reinterpret_cast<const BITMAPINFO*>(&bmiPage),
                   DIB_RGB_COLORS, SRCCOPY);
-    HGDIOBJ oldTitles = SelectObject(titles, hbmTitles);
-    BitBlt(canvas, kTitleLeft, kMarginTop, TITLE_WIDTH, TITLE_BAND_HEIGHT, titles, 0,
-           TITLE_BAND_HEIGHT * PageTitleRows[page], SRCCOPY);
-    SelectObject(titles, oldTitles);
+    DrawTitleAt(canvas, page, kTitleLeft, kMarginTop);
     SelectObject(canvas, old);
 
     BITMAPINFO info = PictureInfo();
     bits->assign(size_t(PICTURE_WIDTH * 3) * PICTURE_HEIGHT, '\0');
     drawn = GetDIBits(canvas, picture, 0, PICTURE_HEIGHT, bits->data(), &info, DIB_RGB_COLORS) == PICTURE_HEIGHT;
   }
-  if (titles) DeleteDC(titles);
   if (picture) DeleteObject(picture);
   if (canvas) DeleteDC(canvas);
   return drawn;

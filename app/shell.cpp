@@ -12,6 +12,7 @@
 #include "base/strings.h"
 #include "music/midi_manager.h"
 #include "page/buffers.h"
+#include "page/family_pages.h"
 #include "page/palette.h"
 #include "page/sounds.h"
 #include "print/print_option.h"
@@ -92,6 +93,7 @@ BOOL InitInstance(HINSTANCE hInstance, int nCmdShow) {
   hbmTitles = LoadBitmapA(hInst, "Titles");
   LoadSounds(hInst);
   LoadPrintOption();
+  StartFamilyPages(hWndMain, UM_FAMILYPAGES);
 
   if (!SetTimer(hWndMain, kTimerId, kTimerPeriod, nullptr)) {
     MessageBoxA(hWndMain, LoadStr(IDS_NO_TIMER, 0), LoadStr(IDS_STARTUP, 1), MB_ICONWARNING);
@@ -118,6 +120,7 @@ LRESULT AppShutdown(HWND hwnd) {
   // An activation that still arrives on the way out only records its flag.
   MidiManager.bMidiInitialized = 0;
   MidiManager.StopMusic();
+  StopFamilyPages();
   DestroyCursor(hEditCursor);
   hEditCursor = nullptr;
   KillTimer(hwnd, kTimerId);

@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "music/midi_manager.h"
 #include "page/coloring.h"
+#include "page/family_pages.h"
 #include "page/page_image.h"
 #include "page/page_list.h"
 #include "print/print.h"
@@ -256,6 +257,10 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return CreateIntroButton(hwnd);
     case UM_ASSERTQUIT:
       // Only wakes the main loop, which destroys the window.
+      return 0;
+    case UM_FAMILYPAGES:
+      // They join at the end of the circle: nothing shown changes.
+      TakeFamilyPages();
       return 0;
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);

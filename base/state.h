@@ -35,6 +35,8 @@ enum : UINT {
   UM_CREATEINTROBUTTON = WM_USER + 1002,
   // Wakes the main loop to end the program after a failed internal check.
   UM_ASSERTQUIT = WM_USER + 1004,
+  // The family's own pages are made (page/family_pages.h): they may join.
+  UM_FAMILYPAGES = WM_USER + 1010,
 };
 
 extern HINSTANCE hInst;

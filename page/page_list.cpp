@@ -3,15 +3,23 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "page/buffers.h"
+#include "page/family_pages.h"
 #include "page/page_image.h"
 
 const char* const PageFiles[PAGE_COUNT] = {"bones.col",  "duck.col",   "parrots.col",
                                            "pig.col",    "spider.col", "buy_me.col"};
 int32_t iCurrentPage;
 int32_t bPageColored;
+
+int PageCount() { return PAGE_COUNT + FamilyPageCount(); }
+
+const char* PageFileAt(int page) {
+  return page < PAGE_COUNT ? PageFiles[page] : FamilyPageAt(page - PAGE_COUNT).file.c_str();
+}
 
 namespace {
 
@@ -24,7 +32,11 @@ struct UnsavedPage {
   PAGEBITMAPINFO info;
   std::unique_ptr<BYTE[]> pixels;
 };
-std::unique_ptr<UnsavedPage> UnsavedPages[PAGE_COUNT];
+std::vector<std::unique_ptr<UnsavedPage>> UnsavedPages;
+
+std::unique_ptr<UnsavedPage>& Unsaved(int page) {
+  if (size_t(page) >= UnsavedPages.size()) UnsavedPages.resize(size_t(page) + 1);
+  return UnsavedPages[size_t(page)];
 PageSavedHook OnPageSaved;
 
 // A colored page saved is a new picture; one only looked at is not.
@@ -34,13 +46,13 @@ void TellSaved(int page) {
 }
 
 void LogFailedSave(int page, const char* outcome) {
-  WriteLog("SavePage %s failed (error %u): %s", PageFiles[page], unsigned(GetLastError()), outcome);
+  WriteLog("SavePage %s failed (error %u): %s", PageFileAt(page), unsigned(GetLastError()), outcome);
 }
 
 // Keeps the page image as the unsaved copy of `page`.
 void KeepUnsaved(int page) {
   const DWORD error = GetLastError();
-  std::unique_ptr<UnsavedPage>& kept = UnsavedPages[page];
+  std::unique_ptr<UnsavedPage>& kept = Unsaved(page);
   if (!kept) {
     kept.reset(new (std::nothrow) UnsavedPage{});
     if (kept) kept->pixels.reset(new (std::nothrow) BYTE[PAGE_BUFFER_BYTES]);
@@ -60,17 +72,17 @@ void KeepUnsaved(int page) {
 
 // Saves the page image as `page`, or keeps it when its file cannot be written.
 void SaveOrKeep(int page) {
-  if (!SavePage(PageFiles[page])) KeepUnsaved(page);
+  if (!SavePage(PageFileAt(page))) KeepUnsaved(page);
 }
 
 // Another try for every page kept unsaved; `outcome` says in the log what
 // becomes of one that fails again.
 void SaveUnsavedPages(const char* outcome) {
-  for (int page = 0; page < PAGE_COUNT; ++page) {
-    UnsavedPage* kept = UnsavedPages[page].get();
+  for (int page = 0; page < int(UnsavedPages.size()); ++page) {
+    UnsavedPage* kept = UnsavedPages[size_t(page)].get();
     if (!kept) continue;
-    if (WritePageFile(PageFiles[page], kept->file, kept->info, kept->pixels.get()))
-      UnsavedPages[page].reset();
+    if (WritePageFile(PageFileAt(page), kept->file, kept->info, kept->pixels.get()))
+      UnsavedPages[size_t(page)].reset();
     else
       LogFailedSave(page, outcome);
   }
@@ -79,7 +91,7 @@ void SaveUnsavedPages(const char* outcome) {
 // Puts the unsaved copy of `page`, if there is one, in the page image: it is
 // newer than the page's file. 1 when there was one.
 int ShowUnsaved(int page) {
-  std::unique_ptr<UnsavedPage> kept = std::move(UnsavedPages[page]);
+  std::unique_ptr<UnsavedPage> kept = std::move(Unsaved(page));
   if (!kept) return 0;
   bmfPage = kept->file;
   bmiPage = kept->info;
@@ -96,9 +108,10 @@ PageStep StepPage(int direction) {
   SaveOrKeep(iCurrentPage);
   TellSaved(iCurrentPage);
   int page = iCurrentPage;
-  for (int attempt = 0; attempt < PAGE_COUNT; ++attempt) {
-    page = (page + direction + PAGE_COUNT) % PAGE_COUNT;
-    if (!ShowUnsaved(page) && !LoadPage(PageFiles[page])) continue;
+  const int count = PageCount();
+  for (int attempt = 0; attempt < count; ++attempt) {
+    page = (page + direction + count) % count;
+    if (!ShowUnsaved(page) && !LoadPage(PageFileAt(page))) continue;
     iCurrentPage = page;
     return PageStep::SHOWN;
   }
@@ -120,7 +133,7 @@ int SavePageOnEnding() {
   SaveUnsavedPages("tried again on the way out");
   if (handled || !bPageLoaded) return 0;
   handled = true;
-  const int saved = SavePage(PageFiles[iCurrentPage]);
+  const int saved = SavePage(PageFileAt(iCurrentPage));
   if (!saved) KeepUnsaved(iCurrentPage);
   TellSaved(iCurrentPage);
   return saved;

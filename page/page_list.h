@@ -8,6 +8,11 @@
 constexpr int PAGE_COUNT = 6;
 
 extern const char* const PageFiles[PAGE_COUNT];
+// The circle: the delivered pages, then the family's own that have joined
+// (page/family_pages.h). Its size grows only at the end, so an index never
+// changes its page.
+int PageCount();
+const char* PageFileAt(int page);
 // The page of the circle on the screen (or being looked for at start-up).
 extern int32_t iCurrentPage;
 

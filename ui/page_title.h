@@ -1,8 +1,10 @@
 // The page screen's title plate: the current page's name, one band of the
-// Titles bitmap.
+// Titles bitmap (or, for a family page, its name drawn in the same look).
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 #include "page/page_list.h"
 
@@ -31,5 +33,13 @@ extern HBITMAP hbmTitles;
 // The band of each page of the circle, in PageFiles order.
 extern const int PageTitleRows[PAGE_COUNT];
 
-// The current page's title band (TITLE_WIDTH x 10) to the title plate of hdc.
+// The current page's title to the TITLE_WIDTH x 10 strip of the title plate
+// of hdc: its band of the Titles bitmap, or for a family page its name drawn
+// now in the bands' look.
 void DrawPageTitle(HDC hdc);
+// Page `page`'s title, as DrawPageTitle draws it, with its strip's top left
+// corner at (left, top) of hdc.
+void DrawTitleAt(HDC hdc, int page, int left, int top);
+// `title` drawn on a strip as the title bands are drawn, cut with an
+// ellipsis where it does not fit.
+void DrawTitleText(HDC hdc, const std::string& title, int left = TITLE_LEFT, int top = TITLE_TOP);

@@ -1,6 +1,6 @@
-// An extension of ours beside GDI: a bitmap kept as a picture file, the way a
-// Windows program hands a device-independent bitmap to its imaging library to
-// save it. Only PNG is written.
+// Extensions of ours beside GDI, for picture files: a bitmap kept as a PNG
+// file, the way a Windows program hands a device-independent bitmap to its
+// imaging library to save it, and pictures read from the user's own files.
 #pragma once
 
 #include "windows.h"
@@ -20,3 +20,17 @@ namespace hb {
 BOOL WriteDibAsPng(LPCSTR path, const BITMAPINFO* info, const void* bits);
 
 }  // namespace hb
+
+// Reads the picture in the regular file `path` (PNG or JPEG, told by its
+// content, or SVG, told by a name ending in ".svg"), scales it to fit
+// `width` x `height` with its aspect kept, centres it on white and lays
+// whatever is transparent over white. `pixels` receives width x height
+// opaque 0x00RRGGBB values, top row first: a top-down 32-bit DIB. TRUE when
+// the whole picture was read; FALSE for a file that is missing, not a regular
+// file, damaged, cut short, of another kind, or larger than 100 megapixels,
+// with the reason in `reason` (at most cchReason characters, always ended)
+// and `pixels` left undefined.
+//
+// Touches no window, device context or GDI object, and holds no state: it
+// may be called from any thread, several at once.
+BOOL HbLoadPictureFile(LPCSTR path, int width, int height, DWORD* pixels, LPSTR reason, int cchReason);

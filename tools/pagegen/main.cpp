@@ -10,23 +10,24 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <queue>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "page/line_art.h"
 #include "tools/common/bmp.h"
 #include "tools/common/raster.h"
 
 namespace {
 
-constexpr int W = 660, H = 460;
-
-struct Page {
-    std::vector<uint8_t> line;  // 1 = line pixel, top row first
-    bool isLine(int x, int y) const { return line[size_t(y) * W + x] != 0; }
-};
+using lineart::W;
+using lineart::H;
+using lineart::Page;
+using lineart::Regions;
+using lineart::kSmallestArea;
+using lineart::regions;
+using lineart::inFullBlock;
 
 Page rasterize(const std::string& svg) {
     hbtools::Surface s(W, H);
@@ -34,46 +35,7 @@ Page rasterize(const std::string& svg) {
     cairo_paint(s.cr());
     hbtools::drawSvg(s.cr(), svg, 0, 0, W, H);
     hbtools::Image img = s.opaque();
-    Page p;
-    p.line.resize(size_t(W) * H);
-    for (size_t i = 0; i < img.px.size(); ++i) {
-        uint32_t c = img.px[i];
-        int lum = (int((c >> 16) & 255) * 3 + int((c >> 8) & 255) * 6 + int(c & 255)) / 10;
-        p.line[i] = lum < 140;
-    }
-    return p;
-}
-
-// Areas as the fill sees them: background pixels joined through their four neighbours.
-struct Regions {
-    std::vector<int> label;  // -1 on lines
-    std::vector<int> size;
-};
-
-Regions regions(const Page& p) {
-    Regions r;
-    r.label.assign(size_t(W) * H, -1);
-    std::queue<int> q;
-    for (int start = 0; start < W * H; ++start) {
-        if (p.line[start] || r.label[start] >= 0) continue;
-        int id = int(r.size.size());
-        r.size.push_back(0);
-        r.label[start] = id;
-        q.push(start);
-        while (!q.empty()) {
-            int i = q.front();
-            q.pop();
-            r.size[id]++;
-            int x = i % W, y = i / W;
-            auto visit = [&](int nx, int ny) {
-                if (nx < 0 || ny < 0 || nx >= W || ny >= H) return;
-                int j = ny * W + nx;
-                if (!p.line[j] && r.label[j] < 0) { r.label[j] = id; q.push(j); }
-            };
-            visit(x, y - 1); visit(x, y + 1); visit(x - 1, y); visit(x + 1, y);
-        }
-    }
-    return r;
+    return lineart::threshold(img.px.data());
 }
 
 // The drawing states its expectations in a comment:
@@ -100,61 +62,8 @@ Expectation expectation(const std::string& svgPath) {
     return e;
 }
 
-// No child can aim at an area this small.
-constexpr int kSmallestArea = 40;
 // Below this an area is hard for a small hand to hit; the drawing should avoid it.
 constexpr int kComfortableArea = 150;
-
-// Where lines meet at a sharp angle, a few background pixels can be left shut
-// in; those become line. Each one is named, so that the drawing can be put
-// right where it should be.
-int closeSpecks(const std::string& name, Page& p) {
-    Regions r = regions(p);
-    std::vector<int> at(r.size.size(), -1);
-    for (size_t i = 0; i < r.label.size(); ++i)
-        if (r.label[i] >= 0 && at[r.label[i]] < 0) at[r.label[i]] = int(i);
-    int closed = 0;
-    for (size_t id = 0; id < r.size.size(); ++id)
-        if (r.size[id] < kSmallestArea)
-            std::printf("%s: closed a speck of %d px at %d,%d\n", name.c_str(), r.size[id], at[id] % W, at[id] / W);
-    for (size_t i = 0; i < r.label.size(); ++i)
-        if (r.label[i] >= 0 && r.size[r.label[i]] < kSmallestArea) { p.line[i] = 1; ++closed; }
-    return closed;
-}
-
-// A line pixel that is in no 2 x 2 block of line pixels is a hairline: the
-// threshold left a lone corner or a one-pixel neck where a line runs at a
-// slant. Each one is made part of the fullest 2 x 2 block it belongs to, so
-// every line is at least two pixels thick everywhere.
-bool inFullBlock(const Page& p, int x, int y) {
-    for (int by = y - 1; by <= y; ++by)
-        for (int bx = x - 1; bx <= x; ++bx) {
-            if (bx < 0 || by < 0 || bx + 1 >= W || by + 1 >= H) continue;
-            if (p.isLine(bx, by) && p.isLine(bx + 1, by) && p.isLine(bx, by + 1) && p.isLine(bx + 1, by + 1)) return true;
-        }
-    return false;
-}
-
-int thickenHairlines(Page& p) {
-    int added = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            if (!p.isLine(x, y) || inFullBlock(p, x, y)) continue;
-            int bestX = -1, bestY = -1, best = -1;
-            for (int by = y - 1; by <= y; ++by)
-                for (int bx = x - 1; bx <= x; ++bx) {
-                    if (bx < 0 || by < 0 || bx + 1 >= W || by + 1 >= H) continue;
-                    int n = p.isLine(bx, by) + p.isLine(bx + 1, by) + p.isLine(bx, by + 1) + p.isLine(bx + 1, by + 1);
-                    if (n > best) { best = n; bestX = bx; bestY = by; }
-                }
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    uint8_t& v = p.line[size_t(bestY + dy) * W + size_t(bestX + dx)];
-                    if (!v) { v = 1; ++added; }
-                }
-        }
-    return added;
-}
 
 // The page as a person sees it, and every area in a color of its own.
 void writeLooks(const std::string& dir, const std::string& name, const Page& p) {
@@ -213,9 +122,7 @@ std::vector<std::string> check(const std::string& name, const Page& p, const Exp
 }
 
 void writePage(const std::string& path, const Page& p) {
-    // entry 0 black, entry 1 white: a clear bit is line, a set bit background
-    auto bytes = hbtools::bmp1Bytes("CO", W, H, {0x000000, 0xFFFFFF}, [&](int x, int y) { return !p.isLine(x, y); });
-    hbtools::saveBytes(path, bytes);
+    hbtools::saveBytes(path, lineart::pageFileBytes(p));
 }
 
 }  // namespace
@@ -231,15 +138,10 @@ int main(int argc, char** argv) {
         for (const char* name : {"bones", "duck", "parrots", "pig", "spider", "buy_me"}) {
             const std::string svg = in + "/" + name + ".svg";
             Page p = rasterize(svg);
-            // thickening can pinch off a sliver and closing a speck can leave a
-            // hairline, so both run until neither changes anything
-            int closed = 0, thickened = 0;
-            for (int round = 0; round < 8; ++round) {
-                const int t = thickenHairlines(p), c = closeSpecks(name, p);
-                thickened += t;
-                closed += c;
-                if (!t && !c) break;
-            }
+            const lineart::Finished done = lineart::finish(p, [&](int size, int x, int y) {
+                std::printf("%s: closed a speck of %d px at %d,%d\n", name, size, x, y);
+            });
+            const int closed = done.closed, thickened = done.thickened;
             if (closed) std::printf("%s: %d speck pixels closed\n", name, closed);
             if (thickened) std::printf("%s: %d pixels added to hairlines\n", name, thickened);
             auto bad = check(name, p, expectation(svg));
