@@ -37,6 +37,8 @@ std::vector<std::unique_ptr<UnsavedPage>> UnsavedPages;
 std::unique_ptr<UnsavedPage>& Unsaved(int page) {
   if (size_t(page) >= UnsavedPages.size()) UnsavedPages.resize(size_t(page) + 1);
   return UnsavedPages[size_t(page)];
+}
+
 PageSavedHook OnPageSaved;
 
 // A colored page saved is a new picture; one only looked at is not.

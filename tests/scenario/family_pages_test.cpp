@@ -62,23 +62,24 @@ bool PageShown(const hb::backend::Surface& s, const fs::path& file) {
 }
 
 bool DeliveredTitleShown(const hb::backend::Surface& s, int page) {
-  return ShowsBitmap(s, 330, 561, 140, 10, ResourceBitmap("Titles"), 0, 10 * PageTitleRows[page]);
+  return ShowsBitmap(s, TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT, ResourceBitmap("Titles"), 0,
+                    TITLE_BAND_HEIGHT * PageTitleRows[page]);
 }
 
 // The strip shows lettering on the plate: the plate's color at both ends,
 // dark ink between, and nothing outside the strip touched.
 struct Lettering {
-  int inked = 0, left = 140, right = -1;
+  int inked = 0, left = TITLE_WIDTH, right = -1;
 };
 Lettering LetteringOnPlate(const hb::backend::Surface& s) {
   Lettering l;
-  for (int y = 561; y < 571; ++y)
-    for (int x = 330; x < 470; ++x) {
+  for (int y = TITLE_TOP; y < TITLE_TOP + TITLE_BAND_HEIGHT; ++y)
+    for (int x = TITLE_LEFT; x < TITLE_LEFT + TITLE_WIDTH; ++x) {
       const uint32_t c = Pixel(s, x, y);
       if ((c >> 16) < 0x80) {
         ++l.inked;
-        l.left = std::min(l.left, x - 330);
-        l.right = std::max(l.right, x - 330);
+        l.left = std::min(l.left, x - TITLE_LEFT);
+        l.right = std::max(l.right, x - TITLE_LEFT);
       }
     }
   return l;
@@ -102,9 +103,10 @@ TEST(FamilyPages, JoinTheCircleAfterTheSixInNameOrderWithTheirTitles) {
   // The plate around the strip as a delivered title leaves it.
   auto around = [](const hb::backend::Surface& s) {
     std::vector<uint32_t> px;
-    for (int y = 551; y < 583; ++y)
-      for (int x = 322; x < 478; ++x)
-        if (y < 561 || y >= 571 || x < 330 || x >= 470) px.push_back(Pixel(s, x, y));
+    constexpr int right = TITLE_LEFT + TITLE_WIDTH, bottom = TITLE_TOP + TITLE_BAND_HEIGHT;
+    for (int y = TITLE_TOP - 10; y < bottom + 12; ++y)
+      for (int x = TITLE_LEFT - 8; x < right + 8; ++x)
+        if (y < TITLE_TOP || y >= bottom || x < TITLE_LEFT || x >= right) px.push_back(Pixel(s, x, y));
     return px;
   };
   const std::vector<uint32_t> plate = around(run.ui().Screen());
@@ -126,16 +128,16 @@ TEST(FamilyPages, JoinTheCircleAfterTheSixInNameOrderWithTheirTitles) {
     for (int t = 0; t < PAGE_COUNT; ++t) EXPECT_FALSE(DeliveredTitleShown(s, t));
     const Lettering l = LetteringOnPlate(s);
     EXPECT_GT(l.inked, 15);
-    EXPECT_EQ(Pixel(s, 330, 561), kPlate);
-    EXPECT_EQ(Pixel(s, 469, 570), kPlate);
+    EXPECT_EQ(Pixel(s, TITLE_LEFT, TITLE_TOP), kPlate);
+    EXPECT_EQ(Pixel(s, TITLE_LEFT + TITLE_WIDTH - 1, TITLE_TOP + TITLE_BAND_HEIGHT - 1), kPlate);
     // what reaches below the baseline (the g and y of the long name) stays in the strip
     EXPECT_TRUE(around(s) == plate);
     // centred; the long name cut to fit, so its lettering runs nearly across
-    EXPECT_LE(std::abs((l.left + l.right) - 139), 3) << l.left << ".." << l.right;
+    EXPECT_LE(std::abs((l.left + l.right) - (TITLE_WIDTH - 1)), 3) << l.left << ".." << l.right;
     if (family == 0) {
-      EXPECT_GT(l.right - l.left, 120);
+      EXPECT_GT(l.right - l.left, TITLE_WIDTH - 20);
     } else {
-      EXPECT_LT(l.right - l.left, 50);
+      EXPECT_LT(l.right - l.left, TITLE_WIDTH / 2);
     }
     run.SaveScreen(family == 0 ? "family-page-long-title" : "family-page-title");
   }

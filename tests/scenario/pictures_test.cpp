@@ -58,8 +58,9 @@ void ExpectPicture(const fs::path& file, const hb::backend::Surface& screen, int
   const ResourceBitmap titles("Titles");
   for (int y = 460; y < 480; ++y)
     for (int x = 0; x < 660; ++x) {
-      const bool title = x >= 260 && x < 400 && y >= 465 && y < 475;
-      const uint32_t want = title ? titles.At(x - 260, 10 * PageTitleRows[page] + y - 465) : 0xFFFFFF;
+      constexpr int left = (660 - TITLE_WIDTH) / 2;
+      const bool title = x >= left && x < left + TITLE_WIDTH && y >= 465 && y < 475;
+      const uint32_t want = title ? titles.At(x - left, 10 * PageTitleRows[page] + y - 465) : 0xFFFFFF;
       if (png.At(x, y) != want) ++wrong;
     }
   EXPECT_EQ(wrong, 0) << file << ": the margin or the title is not as it should be";
