@@ -19,6 +19,7 @@
 
 #include "kernel/request_socket.h"
 #include "platform/kernel/temp_dir.h"
+#include "support/test_child.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ TEST_F(RequestSocketTest, APeerOfAnotherUserIsRefused) {
   chmod(dir_.path().c_str(), 0755);
   StartListening();
   chmod(path_.c_str(), 0666);
-  pid_t pid = fork();
+  pid_t pid = testsupport::ForkTestChild();
   if (pid == 0) {
     if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
     _exit(SendRequest(path_, kRequest, 5000) ? 1 : 0);
