@@ -16,6 +16,7 @@
 
 #include "kernel/file_object.h"
 #include "platform/kernel/temp_dir.h"
+#include "support/test_child.h"
 #include "windows.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST(ShareModes, AnotherProcessWritingIsKeptOutByTheAdvisoryLock) {
   WriteText("f.txt", "x");
   HFILE reader = _lopen("f.txt", OF_READ | OF_SHARE_DENY_WRITE);
   ASSERT_NE(reader, HFILE_ERROR);
-  pid_t child = fork();
+  pid_t child = testsupport::ForkTestChild();
   if (child == 0) {
     // Dropping the copy of the parent's open empties the child's share table
     // (the parent's descriptor still holds the lock): only the lock can refuse.
