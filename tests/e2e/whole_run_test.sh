@@ -30,7 +30,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 mkdir -p "$2"
 out="$(cd "$2" && pwd)"
-rm -f "$out"/*.png  # a shot left from an earlier run must not stand in for this one's
+rm -f "$out"/*.png "$out/log.txt"  # a shot left from an earlier run must not stand in for this one's
 source "$here/../support/e2e_common.sh"
 cupsd="$here/../support/cupsd.sh"
 cups="$(mktemp -d /tmp/hbcups.XXXXXX)"
@@ -40,6 +40,8 @@ disk=""
 cleanup() {
   stop_all
   "$cupsd" stop "$cups" || true
+  # The program's log goes with the screenshots.
+  [[ -n "$work" && -f "$work/player/log.txt" ]] && cp "$work/player/log.txt" "$out/" || true
   [[ -n "$disk" ]] && { umount "$disk" 2>/dev/null || umount -l "$disk" 2>/dev/null || true; }
   rm -rf "$cups" "$aside"
   [[ -n "$work" ]] && rm -rf "$work"
@@ -294,6 +296,7 @@ cmp -s duck.col "$aside/duck.col" || fail "the read-only duck.col was written on
 cmp -s bones.col "$aside/bones.cut" || fail "bones.col, cut short, was changed"
 log_has "SavePage duck.col failed"
 log_has "tried again on the way out"
+log_has "LoadMidiFile reports: Error encountered when reading track chunk."
 # What the read-only page holds is what the next start shows.
 left[1]="run2-down-1"
 chmod 0644 duck.col
