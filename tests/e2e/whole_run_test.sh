@@ -63,6 +63,9 @@ if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=4m,mode=0755 hueberry-whole-run
 fi
 mv "$work"/*.col "$work"/hueberry.mid "$player/"
 cd "$player"
+# The pictures kept share the disk, as they do in a home folder.
+pictures="$player/Pictures/Hueberry"
+echo "XDG_PICTURES_DIR=\"$player/Pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 
 "$cupsd" start "$cups" >/dev/null || fail "the private cupsd did not start"
 source "$cups/env"
@@ -106,9 +109,9 @@ new_page() { changed "$1" "$2" "$title_strip" && page_shown "$1" && settled "$1"
 main_window() { xdotool search --onlyvisible --name '^Hueberry$' 2>/dev/null | head -1; }
 focused() { local w; w=$(main_window); [[ -n "$w" && "$(xdotool getactivewindow 2>/dev/null)" == "$w" ]]; }
 
-# launch SOUND: the program started with its sound going to SDL's disk driver
-# ($aside/audio.raw) or to no audio device at all; waits for the intro, with
-# the window focused so that the keys reach it.
+# launch disk|none NAME: the program started with its sound going to SDL's
+# disk driver ($aside/audio.raw) or to no audio device at all; waits for the
+# intro (shot NAME-intro), with the window focused so that the keys reach it.
 launch() {
   rm -f "$aside/audio.raw"
   if [[ "$1" == disk ]]; then
@@ -121,14 +124,15 @@ launch() {
   until_true 30000 focused || fail "the window manager did not focus the window"
   await "$2-intro" intro_shown "$2-intro" || fail "the intro never showed"
 }
-# launch, then Enter: page P as it was left.
+# start_on disk|none NAME P: launch, then Enter: page P as it was left.
 start_on() {
   launch "$1" "$2"
   xdotool key Return
   cur=$3
   await "$2-page" page_is "$2-page" "$cur" || fail "the page screen did not show ${PageFiles[$cur]} as it was left"
 }
-# q (or a click on Quit), the ending screen, Enter: the program ends with 0.
+# quit_through_ending NAME [click]: q (or a click on Quit), the ending
+# screen, Enter: the program ends with 0.
 quit_through_ending() {
   if [[ "${2:-}" == click ]]; then xdotool mousemove "${quit_button[@]}" click 1; else xdotool key q; fi
   await "$1-ending" ending_shown "$1-ending" || fail "no ending screen"
@@ -243,8 +247,8 @@ awk "BEGIN{exit !($sky > 0.05)}" || fail "the printed sheet does not show the co
 quit_through_ending run1 click
 all_saved
 [[ -z "$(grep -F 'SavePage' log.txt || true)" ]] || fail "a save failed: $(grep -F SavePage log.txt)"
-pictures=$(find "$work/Pictures/Hueberry" -name '*.png' 2>/dev/null | wc -l)
-[[ "$pictures" == 6 ]] || fail "$pictures pictures kept for the six colored pages"
+kept=$(find "$pictures" -name '*.png' 2>/dev/null | wc -l)
+[[ "$kept" == 6 ]] || fail "$kept pictures kept for the six colored pages"
 
 # ---------------------------------------------------------------------------
 # 2. No audio device: every page as it was left, and coloring as ever.
@@ -310,6 +314,8 @@ fail_context="disk full"
 start_on disk run4 0
 fill run4-fill-0 700 515 7 3
 cp bones.col "$aside/bones.col"
+picture=$(find "$pictures" -name 'Bones *.png')
+cp "$picture" "$aside/bones.png"
 if [[ -n "$disk" ]]; then
   dd if=/dev/zero of=filler bs=64k 2>/dev/null || true
   (( $(df --output=avail -B1 . | tail -1) < 304678 )) || fail "the small disk did not fill"
@@ -319,6 +325,11 @@ fi
 turn Down run4-down-1
 cmp -s bones.col "$aside/bones.col" || fail "bones.col was changed by a save that could not be whole"
 [[ ! -e bones.col.new ]] || fail "a half-saved bones.col.new was left"
+# The picture kept before stays whole (a file size limit lets a picture through).
+if [[ -n "$disk" ]]; then
+  cmp -s "$picture" "$aside/bones.png" || fail "the picture kept before was changed on the full disk"
+  [[ -z "$(find "$pictures" -name '*.new')" ]] || fail "a half-written picture was left"
+fi
 turn Up run4-up-0
 if [[ -n "$disk" ]]; then rm -f filler; else prlimit --pid "$app" --fsize=unlimited: || fail "the limit stayed"; fi
 turn Down run4-room-1
