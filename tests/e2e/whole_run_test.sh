@@ -96,7 +96,9 @@ ending_shown() { shows "$1" 100 575 '#5DB043'; }
 # The message boxes, told apart by where their caption bars lie.
 not_a_page_box() { share_is "$1" 258x3+271+234 '#3468B2' '== 1' && share_is "$1" 258x3+271+223 '#3468B2' '== 0'; }
 no_printer_box() { share_is "$1" 258x3+271+223 '#3468B2' '== 1'; }
-filled() { shows "$1" "$2" "$3" "$4" && settled "$1"; }
+# Twice still: the page left is compared pixel for pixel later on, so a fill
+# held up for a moment by a loaded machine must not pass for one that ended.
+filled() { shows "$1" "$2" "$3" "$4" && settled "$1" && settled "$1"; }
 
 # What every page must show when it is next seen: a shot of it, by page index.
 declare -A left
