@@ -17,8 +17,9 @@
 #      are kept for the run and named in the log.
 #   4. the disk full while saving (a small tmpfs filled up where the script
 #      runs as root, else a file size limit on the running program): the
-#      page is kept, found again, and saved once there is room; no print
-#      system: Print says that no printer is set up.
+#      page is kept, found again, and saved once there is room, and the
+#      picture kept of it before stays whole; no print system: Print says
+#      that no printer is set up.
 #   5. every page as it was left; a second start ends at once with exit
 #      code 0 and brings the running copy forward, its page unchanged.
 # Screenshots of every step, and the printed sheet, are kept in the artifact
@@ -232,8 +233,8 @@ await run1-info-closed page_is run1-info-closed 0 || fail "Done did not close th
 xdotool key p
 await run1-print-dialog changed run1-info-closed run1-print-dialog 400x300+200+150 || fail "no print dialog"
 xdotool key Return
-until_true 30000 bash -c '[[ -n "$(find "$0/spool" -maxdepth 1 -name "d*-001")" ]]' "$cups" ||
-  fail "no document reached the print system"
+a_document_arrived() { [[ -n "$(documents)" ]]; }
+until_true 30000 a_document_arrived || fail "no document reached the print system"
 "$cupsd" wait "$cups" 30 || fail "the print job stayed open"
 await run1-printed page_is run1-printed 0 || fail "the page screen did not come back after printing"
 document=$(documents | tail -1)
