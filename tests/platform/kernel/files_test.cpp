@@ -307,6 +307,24 @@ TEST(MoveFile, RefusesToReplaceUnlessAskedAndMovesOnlyWhatSharesDeleting) {
   EXPECT_EQ(GetFileAttributesA("new.tmp"), INVALID_FILE_ATTRIBUTES);
 }
 
+// A read-only file stays as it is, even for root, whom the folder's
+// permission would let rename() replace it.
+TEST(MoveFile, RefusesToReplaceAReadOnlyFile) {
+  TempDir dir;
+  WriteText("new.tmp", "new");
+  WriteText("page.col", "old");
+  ASSERT_EQ(chmod("page.col", 0444), 0);
+  EXPECT_EQ(GetFileAttributesA("page.col"), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(MoveFileExA("new.tmp", "page.col", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadText("page.col"), "old");
+  EXPECT_EQ(ReadText("new.tmp"), "new");
+
+  ASSERT_EQ(chmod("page.col", 0644), 0);
+  EXPECT_TRUE(MoveFileExA("new.tmp", "page.col", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadText("page.col"), "new");
+}
+
 TEST(MoveFile, AReaderSeesTheOldFileOrTheNewOneNeverAHalf) {
   TempDir dir;
   const std::string contents[2] = {std::string(64 * 1024, 'a'), std::string(96 * 1024, 'b')};
