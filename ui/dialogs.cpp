@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/diagnostics.h"
@@ -13,6 +14,15 @@
 
 namespace {
 
+// Windows-1252's characters 0x80-0x9F; the rest of its upper half is Latin-1.
+uint16_t From1252(unsigned char c) {
+  static constexpr uint16_t kHigh[32] = {0x20AC, '?',    0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, '?',    0x017D, '?',
+                                         '?',    0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, '?',    0x017E, 0x0178};
+  return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+}
+
 // Writes the template into its block, and refuses (rather than trusting the
 // sizes) to pass the block's end.
 class TemplateWriter {
@@ -24,6 +34,15 @@ class TemplateWriter {
   void String(const char16_t* s) {
     if (s)
       for (; *s; ++s) Word(uint16_t(*s));
+    Word(0);
+  }
+  // A control's words, which the tables give in English (ASCII), in the
+  // desktop's language: the catalog's Windows-1252 back to the template's UTF-16.
+  void Words(const char16_t* s) {
+    if (!s || !*s) return String(s);
+    std::string english;
+    for (; *s; ++s) english += char(*s);
+    for (const char* p = _(english.c_str()); *p; ++p) Word(From1252(static_cast<unsigned char>(*p)));
     Word(0);
   }
   void AlignDword() {
@@ -121,7 +140,7 @@ HGLOBAL BuildDialogTemplate(int index, LONG baseUnits, SIZE_T blockSize) {
     out.Word(uint16_t(Down(c->cy, by)));
     out.Word(uint16_t(c->id));
     out.String(c->pszClass);  // by name, not as an ordinal
-    out.String(c->pszText);
+    out.Words(c->pszText);
     out.Word(0);  // no creation data
     if (!out.Overflowed()) ++count;
   }
@@ -139,7 +158,7 @@ HGLOBAL BuildDialogTemplate(int index, LONG baseUnits, SIZE_T blockSize) {
 INT_PTR RunDialog(HWND owner, int index, DLGPROC proc, LPARAM param) {
   HGLOBAL hTemplate = BuildDialogTemplate(index);
   if (!hTemplate) {
-    MessageBoxA(owner, "Insufficient memory.", LoadStr(IDS_PROGRAM_NAME, 1), MB_OK);
+    MessageBoxA(owner, _("Insufficient memory."), LoadStr(IDS_PROGRAM_NAME, 1), MB_OK);
     return 0;
   }
   const auto* dialogTemplate = static_cast<LPCDLGTEMPLATEA>(GlobalLock(hTemplate));

@@ -1,6 +1,7 @@
 #include "ui/info.h"
 
 #include "base/state.h"
+#include "base/strings.h"
 #include "print/print_option.h"
 #include "ui/border.h"
 #include "ui/dialogs.h"
@@ -14,9 +15,9 @@ enum : int {
 };
 
 const ControlDescription InfoControls[] = {
-    {39, 124, 104, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&Done"},
-    {39, 35, 104, 23, IDC_ABOUT, DIALOG_OWNER_DRAWN, u"BUTTON", u"&About"},
-    {39, 68, 104, 23, IDC_PRINT_OPTIONS, DIALOG_OWNER_DRAWN, u"BUTTON", u"&Printing Options"},
+    {39, 124, 104, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&Done")},
+    {39, 35, 104, 23, IDC_ABOUT, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&About")},
+    {39, 68, 104, 23, IDC_PRINT_OPTIONS, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&Printing Options")},
     {0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 
@@ -33,7 +34,7 @@ const ControlDescription PrintOptionsControls[] = {
     {39, 53, 105, 12, IDC_METHOD_DEFAULT, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
     {39, 70, 105, 12, IDC_METHOD_ALTERNATE1, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
     {39, 87, 105, 12, IDC_METHOD_ALTERNATE2, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
-    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&OK"},
+    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&OK")},
     {0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 
@@ -50,14 +51,14 @@ enum : int {
 
 const ControlDescription AboutControls[] = {
     {82, 22, 16, 16, IDC_ABOUT_ICON, WS_VISIBLE | SS_ICON, u"STATIC", u"HueberryIcon"},
-    {0, 48, 180, 9, IDC_ABOUT_NAME, WS_VISIBLE | SS_CENTER, u"STATIC", u"Hueberry"},
-    {0, 58, 180, 9, IDC_ABOUT_VERSION, WS_VISIBLE | SS_CENTER, u"STATIC", u"Version 4.22"},
-    {0, 80, 180, 9, IDC_ABOUT_MAKERS, WS_VISIBLE | SS_CENTER, u"STATIC", u"Made by the Hueberry makers"},
-    {0, 102, 180, 9, IDC_ABOUT_PROGRAM, WS_VISIBLE | SS_CENTER, u"STATIC", u"Program: the Hueberry developers"},
-    {0, 111, 180, 9, IDC_ABOUT_MUSIC, WS_VISIBLE | SS_CENTER, u"STATIC", u"Music and sounds: the Hueberry band"},
-    {0, 89, 180, 9, IDC_ABOUT_PICTURES, WS_VISIBLE | SS_CENTER, u"STATIC", u"Pictures: the Hueberry artists"},
-    {0, 125, 180, 9, IDC_ABOUT_GREETING, WS_VISIBLE | SS_CENTER, u"STATIC", u"Happy coloring!"},
-    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&OK"},
+    {0, 48, 180, 9, IDC_ABOUT_NAME, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Hueberry")},
+    {0, 58, 180, 9, IDC_ABOUT_VERSION, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Version 4.22")},
+    {0, 80, 180, 9, IDC_ABOUT_MAKERS, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Made by the Hueberry makers")},
+    {0, 102, 180, 9, IDC_ABOUT_PROGRAM, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Program: the Hueberry developers")},
+    {0, 111, 180, 9, IDC_ABOUT_MUSIC, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Music and sounds: the Hueberry band")},
+    {0, 89, 180, 9, IDC_ABOUT_PICTURES, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Pictures: the Hueberry artists")},
+    {0, 125, 180, 9, IDC_ABOUT_GREETING, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Happy coloring!")},
+    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&OK")},
     {0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 

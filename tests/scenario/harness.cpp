@@ -15,6 +15,7 @@
 #include "app/shell.h"
 #include "hb_testing.h"
 #include "base/state.h"
+#include "base/strings.h"
 #include "hb_platform.h"
 #include "support/png_writer.h"
 
@@ -92,6 +93,8 @@ ProgramRun::ProgramRun(std::initializer_list<const char*> missing,
   fs::create_directories(config());
   std::ofstream(config() / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures().string() << "\"\n";
   setenv("XDG_CONFIG_HOME", config().c_str(), 1);
+  // English unless the test names a language, whatever the machine's locale.
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
   for (const auto& [key, value] : env) setenv(key, value, 1);
 }
 
@@ -140,6 +143,10 @@ void ProgramRun::Start() {
     hb::ProgramOptions options;
     options.resources = HueberryResources();
     options.handleSignals = takeSignals_;
+    // The catalogs the build compiled; LANG and the others in the run's
+    // environment choose among them, as the desktop's do.
+    options.textDomain = kTextDomain;
+    options.localeDir = std::string(HB_BINARY_DIR) + "/locale";
     exitCode_.set_value(hb::RunProgramOn(std::move(owned_), WinMain, std::move(options)));
   });
 }

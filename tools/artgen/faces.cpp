@@ -30,21 +30,23 @@ struct Face {
 
 enum class Look { Up, Down, Off };
 
+// TRANSLATORS: the words on the picture buttons are short and plain, for a
+// child's parent at a glance; a long one is drawn smaller to fit its button.
 const Face kFaces[] = {
-    {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, "Quit", 67, 18, Bed::Frame, 0, 0},
-    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, "Print", 58, 14, Bed::Frame, 0, 0, "PrintBtnOff"},
-    {"ClearBtn", "ClearBtnDn", 79, 45, "clear.svg", 4, 5, 35, "Clear", 58, 14, Bed::Frame, 0, 0},
-    {"InfoBtn", "InfoBtnDn", 96, 45, "info.svg", 6, 4, 37, "Info", 67, 18, Bed::Frame, 0, 0},
+    {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, N_("Quit"), 67, 18, Bed::Frame, 0, 0},
+    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, N_("Print"), 58, 14, Bed::Frame, 0, 0, "PrintBtnOff"},
+    {"ClearBtn", "ClearBtnDn", 79, 45, "clear.svg", 4, 5, 35, N_("Clear"), 58, 14, Bed::Frame, 0, 0},
+    {"InfoBtn", "InfoBtnDn", 96, 45, "info.svg", 6, 4, 37, N_("Info"), 67, 18, Bed::Frame, 0, 0},
     {"UpBtn", "UpBtnDn", 53, 45, "arrow_up.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
     {"DownBtn", "DownBtnDn", 53, 45, "arrow_down.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
     {"UndoBtn", "UndoBtnDn", 45, 45, "undo.svg", 4, 3.5, 37, nullptr, 0, 0, Bed::Frame, 0, 0, "UndoBtnOff"},
     // the intro's and the dialogs' OK, all at (128, 300) of the wooden panel
-    {"OKButtonUp", "OKButtonDown", 96, 46, "check.svg", 8, 5, 36, "OK", 66, 21, Bed::Panel, 128, 300},
-    {"QuitBtnUpEnd", "QuitBtnDnEnd", 96, 46, "check.svg", 8, 5, 36, "OK", 66, 21, Bed::Ending, 354, 544},
+    {"OKButtonUp", "OKButtonDown", 96, 46, "check.svg", 8, 5, 36, N_("OK"), 66, 21, Bed::Panel, 128, 300},
+    {"QuitBtnUpEnd", "QuitBtnDnEnd", 96, 46, "check.svg", 8, 5, 36, N_("OK"), 66, 21, Bed::Ending, 354, 544},
     // the picture buttons of the Info box
-    {"AboutUp", "AboutDown", 208, 46, "berry.svg", 14, 4, 38, "About", 128, 21, Bed::Panel, 78, 70},
-    {"PrintOptUp", "PrintOptDown", 208, 46, "print.svg", 14, 5, 36, "Printing Options", 128, 21, Bed::Panel, 78, 136},
-    {"DoneBtnUp", "DoneBtnDown", 208, 46, "check.svg", 14, 5, 36, "Done", 128, 21, Bed::Panel, 78, 248},
+    {"AboutUp", "AboutDown", 208, 46, "berry.svg", 14, 4, 38, N_("About"), 128, 21, Bed::Panel, 78, 70},
+    {"PrintOptUp", "PrintOptDown", 208, 46, "print.svg", 14, 5, 36, N_("Printing Options"), 128, 21, Bed::Panel, 78, 136},
+    {"DoneBtnUp", "DoneBtnDown", 208, 46, "check.svg", 14, 5, 36, N_("Done"), 128, 21, Bed::Panel, 78, 248},
 };
 
 Image piece(const Image& from, int x0, int y0, int w, int h) {
@@ -54,6 +56,11 @@ Image piece(const Image& from, int x0, int y0, int w, int h) {
     return img;
 }
 
+// The smallest a button's word is drawn: below it a word is too small to read
+// at a glance, and the build stops instead.
+constexpr double kSmallestWord = 8;
+
+
 // The largest size up to `size` at which the word fits `room` pixels.
 double fitSize(cairo_t* cr, const std::string& word, double size, double room) {
     cairo_save(cr);
@@ -62,7 +69,7 @@ double fitSize(cairo_t* cr, const std::string& word, double size, double room) {
         cairo_set_font_size(cr, size);
         cairo_text_extents_t e;
         cairo_text_extents(cr, word.c_str(), &e);
-        if (e.x_advance <= room || size <= 9) break;
+        if (e.x_advance <= room || size < kSmallestWord + 0.5) break;
     }
     cairo_restore(cr);
     return size;
@@ -93,11 +100,34 @@ Image drawFace(const Output& out, const Face& f, Look look, int seed, const Imag
         // as much air from the rim as the picture keeps from the left edge
         const double left = f.ix + f.isz, right = f.w - std::max(4.0, f.ix);
         const double room = 2 * std::min(f.lx - left, right - f.lx);
-        const double size = fitSize(cr, f.word, f.lsize, room);
+        const std::string word = tr(f.word);
+        double size = fitSize(cr, word, f.lsize, room), cx = f.lx;
+        // a word whose letters would touch the picture or the rim there (a
+        // long one in another language) takes the middle of the whole room
+        // right of the picture, as large as its letters fit it
+        auto inside = [&](double at, double px) {
+            const Ink i = labelInk(cr, word, px, "Comic Neue", false);
+            return at - i.left >= left && at + i.right <= right;
+        };
+        if (!inside(cx, size)) {
+            cx = (left + right) / 2;
+            while (!inside(cx, size) && size >= kSmallestWord + 0.5) size -= 0.5;
+        }
+        // the word's letters stay off the picture and the rim and inside the
+        // tile (only their pale halo may reach the picture's box), at no less
+        // than the smallest size
+        const Ink ink = labelInk(cr, word, size, "Comic Neue", false);
+        const double baseline = f.h / 2.0 + size * 0.36;
+        const std::string where = std::string("its button ") + f.up;
+        if (size < kSmallestWord) doesNotFit(where, word, ink.left + ink.right, room);
+        if (cx - ink.left < left || cx + ink.right > right)
+            doesNotFit(where, word, 2 * std::max(ink.left, ink.right), 2 * std::min(cx - left, right - cx));
+        if (baseline - ink.top < 2 || baseline + ink.bottom > f.h - 2)
+            doesNotFit(where + " (its height)", word, ink.top + ink.bottom, f.h - 4);
         // out of use, the word fades with the picture
         if (look == Look::Off) cairo_push_group(cr);
         // in the shade of a pressed face a bright rim would only blur the word
-        label(cr, f.word, f.lx + dx, f.h / 2.0 + size * 0.36 + dy, size, kInk, "Comic Neue", pressed ? 0.25 : 0.55);
+        label(cr, word, cx + dx, baseline + dy, size, kInk, "Comic Neue", pressed ? 0.25 : 0.55);
         if (look == Look::Off) {
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, 0.3);

@@ -62,6 +62,27 @@ private:
 };
 
 // Draws the SVG file scaled to fit (aspect kept, centred) into the rectangle.
+// Draws an SVG document held in memory (`name` for the messages).
+inline void drawSvgText(cairo_t* cr, const std::string& svg, const std::string& name, double x, double y, double w,
+                        double h) {
+    GError* err = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), gsize(svg.size()), &err);
+    if (!handle) {
+        std::string msg = err ? err->message : "unknown error";
+        if (err) g_error_free(err);
+        throw std::runtime_error("cannot read " + name + ": " + msg);
+    }
+    RsvgRectangle viewport{x, y, w, h};
+    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    g_object_unref(handle);
+    if (!ok) {
+        std::string msg = err ? err->message : "unknown error";
+        if (err) g_error_free(err);
+        throw std::runtime_error("cannot draw " + name + ": " + msg);
+    }
+}
+
 inline void drawSvg(cairo_t* cr, const std::string& path, double x, double y, double w, double h) {
     GError* err = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &err);

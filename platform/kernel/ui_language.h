@@ -1,0 +1,28 @@
+// The language of the user interface, as the desktop's locale chooses it: the
+// program's message catalog (gettext), and the system's own words (message
+// box buttons, the print dialog) in the same language.
+#pragma once
+
+#include <string>
+
+namespace hb::kernel {
+
+// Binds the program's catalog `domain` under `localeDir` (<dir>/<lang>/
+// LC_MESSAGES/<domain>.mo) and makes it the default one, so that gettext()
+// anywhere in the program answers from it, in Windows-1252 as every A
+// function takes text. The language comes from LANGUAGE, LC_ALL, LC_MESSAGES
+// and LANG as gettext reads them. A null domain leaves everything English.
+void StartMessages(const char* domain, const std::string& localeDir);
+
+// The language of the catalog that answers ("de", "pt_BR"), or "" when none
+// does and the program speaks its own English.
+const std::string& UiLanguage();
+
+// One of the system's own words in the user interface's language, Windows-1252.
+const char* SystemText(const char* english);
+
+// Windows-1252 to UTF-8, for the places that take UTF-8 (a dialog template's
+// UTF-16 is made from UTF-8).
+std::string Utf8From1252(const char* text);
+
+}  // namespace hb::kernel
