@@ -49,10 +49,12 @@ private:
 // Marks an English word for the catalogs (xgettext's keyword); tr() gives it
 // in the language being drawn.
 #define N_(english) english
+#define NC_(context, english) english
 // Reads the compiled catalog (a .mo file) the words are drawn from next; an
 // empty path: English.
 void useCatalog(const std::string& moFile);
-std::string tr(const std::string& english);
+// `context`: the catalog's msgctxt, where one word has two translations.
+std::string tr(const std::string& english, const char* context = nullptr);
 const std::string& drawingLanguage();
 // Every word drawn is measured against its box; one that does not fit at the
 // smallest size allowed stops the build, naming the word, the language and

@@ -271,9 +271,10 @@ void useCatalog(const std::string& moFile) {
     catalogLanguage = header.substr(at + 10, header.find('\n', at) - at - 10);
 }
 
-std::string tr(const std::string& english) {
+std::string tr(const std::string& english, const char* context) {
     if (catalogLanguage.empty()) return english;
-    auto found = catalog.find(english);
+    // a word with a context is kept under "<context>\x04<word>"
+    auto found = catalog.find(context ? std::string(context) + '\x04' + english : english);
     if (found == catalog.end() || found->second.empty())
         throw std::runtime_error("\"" + english + "\" has no translation in " + catalogLanguage);
     return found->second;

@@ -26,6 +26,7 @@ struct Face {
     Bed bed;
     int bx, by;           // where the button sits on its picture
     const char* off = nullptr;  // the face while out of use, or nullptr
+    const char* context = nullptr;  // the catalog's context of the word, if it has one
 };
 
 enum class Look { Up, Down, Off };
@@ -41,8 +42,12 @@ const Face kFaces[] = {
     {"DownBtn", "DownBtnDn", 53, 45, "arrow_down.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
     {"UndoBtn", "UndoBtnDn", 45, 45, "undo.svg", 4, 3.5, 37, nullptr, 0, 0, Bed::Frame, 0, 0, "UndoBtnOff"},
     // the intro's and the dialogs' OK, all at (128, 300) of the wooden panel
-    {"OKButtonUp", "OKButtonDown", 96, 46, "check.svg", 8, 5, 36, N_("OK"), 66, 21, Bed::Panel, 128, 300},
-    {"QuitBtnUpEnd", "QuitBtnDnEnd", 96, 46, "check.svg", 8, 5, 36, N_("OK"), 66, 21, Bed::Ending, 354, 544},
+    // TRANSLATORS: beside a check mark, on the intro's, the dialogs' and the
+    // ending's button; a message box's OK is another word.
+    {"OKButtonUp", "OKButtonDown", 96, 46, "check.svg", 8, 5, 36, NC_("picture button", "OK"), 66, 21, Bed::Panel, 128, 300,
+     nullptr, "picture button"},
+    {"QuitBtnUpEnd", "QuitBtnDnEnd", 96, 46, "check.svg", 8, 5, 36, NC_("picture button", "OK"), 66, 21, Bed::Ending, 354,
+     544, nullptr, "picture button"},
     // the picture buttons of the Info box
     {"AboutUp", "AboutDown", 208, 46, "berry.svg", 14, 4, 38, N_("About"), 128, 21, Bed::Panel, 78, 70},
     {"PrintOptUp", "PrintOptDown", 208, 46, "print.svg", 14, 5, 36, N_("Printing Options"), 128, 21, Bed::Panel, 78, 136},
@@ -58,8 +63,12 @@ Image piece(const Image& from, int x0, int y0, int w, int h) {
 
 // The smallest a button's word is drawn: below it a word is too small to read
 // at a glance, and the build stops instead.
-constexpr double kSmallestWord = 8;
-
+constexpr double kSmallestWord = 9;
+// A word that would be drawn smaller than this beside the whole picture (a
+// long one in another language) makes the picture give way, down to
+// kSmallestPicture of its size, before it is made smaller still.
+constexpr double kComfortableWord = 12;
+constexpr double kSmallestPicture = 0.7;
 
 // The largest size up to `size` at which the word fits `room` pixels.
 double fitSize(cairo_t* cr, const std::string& word, double size, double room) {
@@ -75,6 +84,45 @@ double fitSize(cairo_t* cr, const std::string& word, double size, double room) {
     return size;
 }
 
+// Where a face's picture and word go.
+struct FaceLayout {
+    double ix, iy, isz;   // the picture's box
+    double cx, size;      // the word's centre and size
+};
+
+FaceLayout layOut(cairo_t* cr, const Face& f, const std::string& word) {
+    FaceLayout l{f.ix, f.iy, f.isz, f.lx, 0};
+    if (word.empty()) return l;
+    const std::string where = std::string("its button ") + f.up;
+    for (int step = 0;; ++step) {
+        const double scale = 1 - 0.05 * step;
+        l.isz = f.isz * scale;
+        l.iy = f.iy + (f.isz - l.isz) / 2;
+        // beside a picture that gave way the word keeps two pixels from it
+        // and six from the rim, clear of the tile's bevel
+        const double left = l.ix + l.isz + (step ? 2 : 0), right = f.w - (step ? 6 : std::max(4.0, f.ix));
+        // the word fills the room right of the picture, and a long one keeps
+        // as much air from the rim as the picture keeps from the left edge;
+        // beside a picture that gave way it takes the middle of that room
+        l.cx = step == 0 ? f.lx : (left + right) / 2;
+        const double room = 2 * std::min(l.cx - left, right - l.cx);
+        l.size = fitSize(cr, word, f.lsize, room);
+        // its letters stay off the picture and the rim (only their pale halo
+        // may reach the picture's box)
+        auto inside = [&] {
+            const Ink i = labelInk(cr, word, l.size, "Comic Neue", false);
+            return l.cx - i.left >= left && l.cx + i.right <= right;
+        };
+        while (!inside() && l.size >= kSmallestWord + 0.5) l.size -= 0.5;
+        if (inside() && l.size >= kComfortableWord) return l;
+        if (scale - 0.05 < kSmallestPicture - 1e-9) {
+            const Ink ink = labelInk(cr, word, l.size, "Comic Neue", false);
+            if (!inside() || l.size < kSmallestWord) doesNotFit(where, word, ink.left + ink.right, right - left);
+            return l;
+        }
+    }
+}
+
 Image drawFace(const Output& out, const Face& f, Look look, int seed, const Image* backdrop) {
     const bool pressed = look == Look::Down;
     Surface s(f.w, f.h);
@@ -82,6 +130,8 @@ Image drawFace(const Output& out, const Face& f, Look look, int seed, const Imag
     if (backdrop) under = piece(*backdrop, f.bx, f.by, f.w, f.h);
     woodTile(s, f.w, f.h, pressed, seed, 8.0, under ? &*under : nullptr);
     cairo_t* cr = s.cr();
+    const std::string word = f.word ? tr(f.word, f.context) : std::string();
+    const FaceLayout l = layOut(cr, f, word);
     cairo_save(cr);
     roundedRect(cr, 1, 1, f.w - 2, f.h - 2, 7);
     cairo_clip(cr);
@@ -89,45 +139,22 @@ Image drawFace(const Output& out, const Face& f, Look look, int seed, const Imag
     if (f.svg && look == Look::Off) {
         // faded, so that the grain shows through it: there to see, not to press
         cairo_push_group(cr);
-        hbtools::drawSvg(cr, out.svg(f.svg), f.ix, f.iy, f.isz, f.isz);
+        hbtools::drawSvg(cr, out.svg(f.svg), l.ix, l.iy, l.isz, l.isz);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, 0.3);
     } else if (f.svg) {
-        hbtools::drawSvg(cr, out.svg(f.svg), f.ix + dx, f.iy + dy, f.isz, f.isz);
+        hbtools::drawSvg(cr, out.svg(f.svg), l.ix + dx, l.iy + dy, l.isz, l.isz);
     }
     if (f.word) {
-        // the word fills the room right of the picture, and a long one keeps
-        // as much air from the rim as the picture keeps from the left edge
-        const double left = f.ix + f.isz, right = f.w - std::max(4.0, f.ix);
-        const double room = 2 * std::min(f.lx - left, right - f.lx);
-        const std::string word = tr(f.word);
-        double size = fitSize(cr, word, f.lsize, room), cx = f.lx;
-        // a word whose letters would touch the picture or the rim there (a
-        // long one in another language) takes the middle of the whole room
-        // right of the picture, as large as its letters fit it
-        auto inside = [&](double at, double px) {
-            const Ink i = labelInk(cr, word, px, "Comic Neue", false);
-            return at - i.left >= left && at + i.right <= right;
-        };
-        if (!inside(cx, size)) {
-            cx = (left + right) / 2;
-            while (!inside(cx, size) && size >= kSmallestWord + 0.5) size -= 0.5;
-        }
-        // the word's letters stay off the picture and the rim and inside the
-        // tile (only their pale halo may reach the picture's box), at no less
-        // than the smallest size
-        const Ink ink = labelInk(cr, word, size, "Comic Neue", false);
-        const double baseline = f.h / 2.0 + size * 0.36;
-        const std::string where = std::string("its button ") + f.up;
-        if (size < kSmallestWord) doesNotFit(where, word, ink.left + ink.right, room);
-        if (cx - ink.left < left || cx + ink.right > right)
-            doesNotFit(where, word, 2 * std::max(ink.left, ink.right), 2 * std::min(cx - left, right - cx));
+        // inside the tile's height too
+        const Ink ink = labelInk(cr, word, l.size, "Comic Neue", false);
+        const double baseline = f.h / 2.0 + l.size * 0.36;
         if (baseline - ink.top < 2 || baseline + ink.bottom > f.h - 2)
-            doesNotFit(where + " (its height)", word, ink.top + ink.bottom, f.h - 4);
+            doesNotFit(std::string("the height of its button ") + f.up, word, ink.top + ink.bottom, f.h - 4);
         // out of use, the word fades with the picture
         if (look == Look::Off) cairo_push_group(cr);
         // in the shade of a pressed face a bright rim would only blur the word
-        label(cr, word, cx + dx, baseline + dy, size, kInk, "Comic Neue", pressed ? 0.25 : 0.55);
+        label(cr, word, l.cx + dx, baseline + dy, l.size, kInk, "Comic Neue", pressed ? 0.25 : 0.55);
         if (look == Look::Off) {
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, 0.3);

@@ -196,23 +196,37 @@ void makeTitles(Output& out) {
             if (spacing > 0) spacing = std::max(0.0, spacing - 0.4);
             else size -= 0.5;
         }
-        // the ink stays on the strip: marks above capitals make the title smaller
-        auto inkRows = [&] {
+        // the ink stays on the strip, every row of it: a tail below the line
+        // (Q) lifts the title a row, a mark above a capital (É, Ü) lowers it
+        // a row, and what still does not fit is made smaller
+        int baseline = 9;
+        auto fitsAt = [&](int line) {
             cairo_text_extents_t e;
             cairo_text_extents(cr, t.c_str(), &e);
-            return std::pair{9 + e.y_bearing, 9 + e.y_bearing + e.height};
+            return line + e.y_bearing >= 0 && line + e.y_bearing + e.height <= band;
         };
-        while ((inkRows().first < 0 || inkRows().second > band) && size > kSmallestTitle) {
+        auto placed = [&] {
+            for (int line : {9, 10, 8})
+                if (fitsAt(line)) {
+                    baseline = line;
+                    return true;
+                }
+            return false;
+        };
+        while (!placed() && size > kSmallestTitle) {
             size -= 0.5;
             measure();
         }
         const std::string where = "the title strip";
         if (total > w - 2) doesNotFit(where, t, total, w - 2);
-        if (inkRows().first < 0 || inkRows().second > band)
-            doesNotFit(where + " (its height)", t, inkRows().second - inkRows().first, band);
+        if (!placed()) {
+            cairo_text_extents_t e;
+            cairo_text_extents(cr, t.c_str(), &e);
+            doesNotFit(where + " (its height)", t, e.height, band);
+        }
         double x = std::round((w - total) / 2);
         for (size_t k = 0; k < letters.size(); ++k) {
-            cairo_move_to(cr, std::round(x), band * i + 9);
+            cairo_move_to(cr, std::round(x), band * i + baseline);
             cairo_show_text(cr, letters[k].c_str());
             x += adv[k] + spacing;
         }

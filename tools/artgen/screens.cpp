@@ -54,13 +54,15 @@ namespace {
 struct EndingWord {
     const char* english;
     double size, outline;
+    double room;  // centred on the picture's middle
 };
 const EndingWord kEndingWords[] = {
     // TRANSLATORS: the big goodbye on the last screen, to a small child.
-    {N_("Bye-bye!"), 96, 10},
-    {N_("See you soon"), 44, 7},
+    // Level with the sun (its left edge at 621), it keeps 8 pixels from it.
+    {N_("Bye-bye!"), 96, 10, 2 * (621 - 400 - 8)},
+    // below the sun: 40 pixels from each side of the picture
+    {N_("See you soon"), 44, 7, 800 - 2 * 40},
 };
-constexpr double kEndingMargin = 40;  // kept free at each side of the picture
 
 std::string xmlEscaped(const std::string& text) {
     std::string out;
@@ -88,7 +90,7 @@ std::string endingSvg(const Output& out) {
         if (attr == std::string::npos) throw std::runtime_error(std::string("ending.svg has no ") + w.english);
         const std::string word = tr(w.english);
         // the outline is stroked round the letters: half of it lies outside them
-        const double room = 800 - 2 * kEndingMargin;
+        const double room = w.room;
         double size = w.size;
         for (;; size -= 1) {
             cairo_t* cr = probe.cr();
@@ -246,13 +248,15 @@ void makeScreens(Output& out) {
         // with the first; each line has some 190 pixels beside its button.
         const char* lines[3] = {N_("Default"), N_("Alternate 1 (if Default fails)"),
                                 N_("Alternate 2 (if all else fails)")};
+        // all three at one size, the largest at which each reaches no further
+        // than 10 pixels short of the rim
+        double size = 13;
+        for (const char* english : lines)
+            size = std::min(size, fitText(cr, "the print options' box", tr(english), 13, 248 - 4.5 - 10 - 44, 9));
+        cairo_set_font_size(cr, size);
         for (int i = 0; i < 3; ++i) {
-            const std::string line = tr(lines[i]);
-            // from the button's label to 10 pixels short of the rim
-            const double size = fitText(cr, "the print options' box", line, 13, 248 - 4.5 - 10 - 44, 9);
-            cairo_set_font_size(cr, size);
             cairo_move_to(cr, 44, 24 + 34 * i + 17);
-            cairo_show_text(cr, line.c_str());
+            cairo_show_text(cr, tr(lines[i]).c_str());
         }
         out.bmp24("PrintOptions", s.opaque(), 248, 133);
     }
