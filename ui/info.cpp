@@ -1,5 +1,7 @@
 #include "ui/info.h"
 
+#include <cstring>
+
 #include "base/state.h"
 #include "base/strings.h"
 #include "print/print_option.h"
@@ -77,6 +79,25 @@ const AboutLine AboutLines[] = {
     {IDC_ABOUT_GREETING, ArialBoldFonts, FONT_12PT},
 };
 
+// The line's own size, or the largest smaller one of its face at which its
+// words fit the card (a long one in another language).
+HFONT FittedFont(HWND dialog, const AboutLine& line) {
+  HWND control = GetDlgItem(dialog, line.id);
+  char text[256] = "";
+  GetWindowTextA(control, text, sizeof text);
+  HDC hdc = GetDC(control);
+  int slot = line.slot;
+  for (; slot > FONT_8PT; --slot) {
+    HGDIOBJ old = SelectObject(hdc, line.fonts.Font(slot));
+    SIZE size{};
+    GetTextExtentPoint32A(hdc, text, int(std::strlen(text)), &size);
+    SelectObject(hdc, old);
+    if (size.cx <= kAboutLineRoom) break;
+  }
+  ReleaseDC(control, hdc);
+  return line.fonts.Font(slot);
+}
+
 INT_PTR ColorAnswer(WPARAM wParam) {
   return reinterpret_cast<INT_PTR>(AnswerControlColor(reinterpret_cast<HDC>(wParam)));
 }
@@ -129,8 +150,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_INITDIALOG:
       CenterDialog(dialog, -1);
       for (const AboutLine& line : AboutLines)
-        SendDlgItemMessageA(dialog, line.id, WM_SETFONT, reinterpret_cast<WPARAM>(line.fonts.Font(line.slot)),
-                            FALSE);
+        SendDlgItemMessageA(dialog, line.id, WM_SETFONT, reinterpret_cast<WPARAM>(FittedFont(dialog, line)), FALSE);
       return 1;
     case WM_ERASEBKGND: {
       HDC hdc = reinterpret_cast<HDC>(wParam);

@@ -1,5 +1,6 @@
 #include "kernel/resources.h"
 
+#include "hb_testing.h"
 #include "kernel/ui_language.h"
 
 #include <errno.h>

@@ -1,5 +1,7 @@
 #include "kernel/ui_language.h"
 
+#include "hb_testing.h"
+
 #include <libintl.h>
 
 #include <clocale>

@@ -14,9 +14,7 @@ namespace hb::kernel {
 // and LANG as gettext reads them. A null domain leaves everything English.
 void StartMessages(const char* domain, const std::string& localeDir);
 
-// The language of the catalog that answers ("de", "pt_BR"), or "" when none
-// does and the program speaks its own English.
-const std::string& UiLanguage();
+// UiLanguage(), the language of the catalog that answers, is in hb_testing.h.
 
 // One of the system's own words in the user interface's language, Windows-1252.
 const char* SystemText(const char* english);

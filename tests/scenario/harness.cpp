@@ -201,7 +201,7 @@ void ProgramRun::StartToPageScreen() {
 
 void ProgramRun::PassEndingScreen() {
   ASSERT_TRUE(WaitIdle());
-  const ResourceBitmap ending("EndingScrn");
+  const ResourceBitmap ending(LocalBitmap("EndingScrn").c_str());
   EXPECT_TRUE(ShowsBitmap(ui_->Screen(), 0, 0, 800, 540, ending)) << "the ending screen is not shown";
   ui_->Type(VK_RETURN);
 }
@@ -304,6 +304,18 @@ const hb::kernel::ResourceEntry* FindBitmap(const char* name) {
   }
   return nullptr;
 }
+
+}  // namespace
+
+bool HasBitmap(const char* name) { return FindBitmap(name) != nullptr; }
+
+std::string LocalBitmap(const std::string& name) {
+  const std::string& language = hb::kernel::UiLanguage();
+  const std::string local = name + "." + language;
+  return !language.empty() && HasBitmap(local.c_str()) ? local : name;
+}
+
+namespace {
 
 uint32_t Read32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t Read16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
