@@ -70,13 +70,21 @@ struct AboutLine {
   int id;
   const FontSet& fonts;
   int slot;
+  int room;  // the width its words may take, centred on the card
 };
 
+// The greeting lies level with the crayons in the card's lower corners
+// (their pictures 16 to 54 pixels in from its sides) and keeps 6 pixels from them.
+constexpr int kGreetingRoom = 324 - 2 * (54 + 6);
+
 const AboutLine AboutLines[] = {
-    {IDC_ABOUT_NAME, ArialBoldFonts, FONT_10PT},    {IDC_ABOUT_VERSION, ArialFonts, FONT_8PT},
-    {IDC_ABOUT_MAKERS, ArialFonts, FONT_8PT},       {IDC_ABOUT_PICTURES, ArialFonts, FONT_10PT},
-    {IDC_ABOUT_PROGRAM, ArialFonts, FONT_10PT},     {IDC_ABOUT_MUSIC, ArialFonts, FONT_10PT},
-    {IDC_ABOUT_GREETING, ArialBoldFonts, FONT_12PT},
+    {IDC_ABOUT_NAME, ArialBoldFonts, FONT_10PT, kAboutLineRoom},
+    {IDC_ABOUT_VERSION, ArialFonts, FONT_8PT, kAboutLineRoom},
+    {IDC_ABOUT_MAKERS, ArialFonts, FONT_8PT, kAboutLineRoom},
+    {IDC_ABOUT_PICTURES, ArialFonts, FONT_10PT, kAboutLineRoom},
+    {IDC_ABOUT_PROGRAM, ArialFonts, FONT_10PT, kAboutLineRoom},
+    {IDC_ABOUT_MUSIC, ArialFonts, FONT_10PT, kAboutLineRoom},
+    {IDC_ABOUT_GREETING, ArialBoldFonts, FONT_12PT, kGreetingRoom},
 };
 
 // The line's own size, or the largest smaller one of its face at which its
@@ -92,7 +100,7 @@ HFONT FittedFont(HWND dialog, const AboutLine& line) {
     SIZE size{};
     GetTextExtentPoint32A(hdc, text, int(std::strlen(text)), &size);
     SelectObject(hdc, old);
-    if (size.cx <= kAboutLineRoom) break;
+    if (size.cx <= line.room) break;
   }
   ReleaseDC(control, hdc);
   return line.fonts.Font(slot);
@@ -103,6 +111,12 @@ INT_PTR ColorAnswer(WPARAM wParam) {
 }
 
 }  // namespace
+
+int AboutLineRoom(int id) {
+  for (const AboutLine& line : AboutLines)
+    if (line.id == id) return line.room;
+  return 0;
+}
 
 INT_PTR CALLBACK InfoDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {

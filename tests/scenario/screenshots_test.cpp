@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 
 #include "base/state.h"
 #include "hb_testing.h"
 #include "page/page_list.h"
 #include "scenario/harness.h"
+#include "scenario/languages.h"
 #include "support/png_writer.h"
 #include "ui/page_title.h"
 
@@ -35,23 +35,8 @@ bool Shows(ProgramRun& run, int x, int y, int w, int h, const char* bitmap, int 
   return ShowsBitmap(run.ui().Screen(), x, y, w, h, ResourceBitmap(bitmap), sx, sy);
 }
 
-// The languages the program speaks, each chosen by LANG alone; English from
-// a locale that has no catalog. The message box is the one for a missing
-// page, as the platform traces it: caption|text|buttons|icon, Windows-1252.
-struct Language {
-  const char* code;
-  const char* locale;
-  const char* missingPageBox;
-};
-const Language kLanguages[] = {
-    {"en", "en_US.UTF-8", "Hueberry|The file duck.col is missing.|OK|warning"},
-    {"de", "de_DE.UTF-8", "Hueberry|Die Datei duck.col fehlt.|OK|warning"},
-    {"fr", "fr_FR.UTF-8", "Hueberry|Le fichier duck.col est introuvable.|OK|warning"},
-    {"es", "es_ES.UTF-8", "Hueberry|Falta el archivo duck.col.|Aceptar|warning"},
-    {"pt_BR", "pt_BR.UTF-8", "Hueberry|O arquivo duck.col est\xe1 faltando.|OK|warning"},
-};
-
-void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
+using scenario::Language;
+using scenario::kLanguages;
 
 class Screenshots : public ::testing::TestWithParam<Language> {
  protected:
@@ -154,8 +139,7 @@ TEST_P(Screenshots, MessageBox) {
   EXPECT_EQ(run.ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(InEachLanguage, Screenshots, ::testing::ValuesIn(kLanguages),
-                         [](const auto& language) { return std::string(language.param.code); });
+INSTANTIATE_TEST_SUITE_P(InEachLanguage, Screenshots, ::testing::ValuesIn(kLanguages), scenario::LanguageName());
 
 }  // namespace
 
