@@ -67,7 +67,7 @@ constexpr double kSmallestWord = 9;
 // A word that would be drawn smaller than this beside the whole picture (a
 // long one in another language) makes the picture give way, down to
 // kSmallestPicture of its size, before it is made smaller still.
-constexpr double kComfortableWord = 12;
+constexpr double kComfortableWord = 14;
 constexpr double kSmallestPicture = 0.7;
 
 // The largest size up to `size` at which the word fits `room` pixels.
