@@ -34,8 +34,6 @@ bool SettingsAskForAWindow() {
   return !settings.bFullScreen;
 }
 
-}  // namespace
-
 // The catalogs: beside the program in the build tree (locale/), else where
 // the installation puts them relative to the program's own folder.
 std::string LocaleDir() {
@@ -46,6 +44,8 @@ std::string LocaleDir() {
   if (std::filesystem::is_directory(beside, error)) return beside.string();
   return (self.parent_path() / HB_LOCALE_FROM_PROGRAM).lexically_normal().string();
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (const int exitCode = ReadCommandLine(argc, argv, stdout, stderr); exitCode >= 0) return exitCode;
