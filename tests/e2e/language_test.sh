@@ -23,7 +23,8 @@ crop_is() {
 }
 # Whether the whole of shots A and B is alike.
 same_screen() { same_region "$1" "$2" 800x600+0+0; }
-box_shown() { ! same_region "$1" "$2" 800x600+0+0; }
+# The screen has changed from the page screen A to B, and B stays.
+box_settled() { ! same_region "$1" "$2" 800x600+0+0 && settled "$2" 800x600+0+0; }
 
 # One run: LANG as given, the duck page missing. The page screen, then Down
 # to the duck: the message box.
@@ -40,9 +41,9 @@ run_in() {
   xdotool key Return
   shoot_until "$tag-page-screen" page_shown "$tag-page-screen" || fail "the page screen never showed"
   xdotool key Down
-  shoot_until "$tag-message-box" box_shown "$tag-page-screen" "$tag-message-box" || fail "no message box"
-  sleep 0.3
-  shot "$tag-message-box"
+  # the program logs what the box says just before it shows it
+  until_true 10000 grep -qa 'Told:' log.txt || fail "no message box"
+  shoot_until "$tag-message-box" box_settled "$tag-page-screen" "$tag-message-box" || fail "no message box shown"
   told=$(grep -a 'Told:' log.txt | tr -d '\r' | sed 's/.*Told: //' | iconv -f CP1252 -t UTF-8 || true)
   xdotool key Return
   sleep 0.2
