@@ -1,13 +1,13 @@
 #include "kernel/ui_language.h"
 
-#include "hb_testing.h"
-
 #include <libintl.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+#include "hb_testing.h"
 
 namespace hb::kernel {
 namespace {
