@@ -14,15 +14,6 @@
 
 namespace {
 
-// Windows-1252's characters 0x80-0x9F; the rest of its upper half is Latin-1.
-uint16_t From1252(unsigned char c) {
-  static constexpr uint16_t kHigh[32] = {0x20AC, '?',    0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, '?',    0x017D, '?',
-                                         '?',    0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, '?',    0x017E, 0x0178};
-  return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
-}
-
 // Writes the template into its block, and refuses (rather than trusting the
 // sizes) to pass the block's end.
 class TemplateWriter {
@@ -42,7 +33,7 @@ class TemplateWriter {
     if (!s || !*s) return String(s);
     std::string english;
     for (; *s; ++s) english += char(*s);
-    for (const char* p = _(english.c_str()); *p; ++p) Word(From1252(static_cast<unsigned char>(*p)));
+    for (const char* p = _(english.c_str()); *p; ++p) Word(uint16_t(UnicodeOf1252(static_cast<unsigned char>(*p))));
     Word(0);
   }
   void AlignDword() {
