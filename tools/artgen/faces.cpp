@@ -31,9 +31,10 @@ struct Face {
 
 enum class Look { Up, Down, Off };
 
-// TRANSLATORS: the words on the picture buttons are short and plain, for a
-// child's parent at a glance; a long one is drawn smaller to fit its button.
 const Face kFaces[] = {
+    // TRANSLATORS: the words on the picture buttons are short and plain, for
+    // a child's parent at a glance; a long one is drawn smaller to fit its
+    // button (Print and Clear have some 36 pixels, Quit and Info 50).
     {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, N_("Quit"), 67, 18, Bed::Frame, 0, 0},
     {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, N_("Print"), 58, 14, Bed::Frame, 0, 0, "PrintBtnOff"},
     {"ClearBtn", "ClearBtnDn", 79, 45, "clear.svg", 4, 5, 35, N_("Clear"), 58, 14, Bed::Frame, 0, 0},
