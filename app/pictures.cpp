@@ -11,6 +11,7 @@
 #include "base/diagnostics.h"
 #include "base/strings.h"
 #include "hb_image.h"
+#include "hb_text.h"
 #include "page/buffers.h"
 #include "page/family_pages.h"
 #include "page/page_image.h"
@@ -29,7 +30,7 @@ const char* const kPictureNames[PAGE_COUNT] = {
 // In the desktop's language, as the title plate shows it; a family page's
 // picture is named by its title, made from its own file name.
 std::string PictureName(int page) {
-  return page < PAGE_COUNT ? Utf8From1252(_(kPictureNames[page])) : FamilyPageAt(page - PAGE_COUNT).title;
+  return page < PAGE_COUNT ? hb::Utf8From1252(_(kPictureNames[page])) : FamilyPageAt(page - PAGE_COUNT).title;
 }
 
 constexpr int kMarginTop = PAGE_HEIGHT + (PICTURE_HEIGHT - PAGE_HEIGHT - TITLE_BAND_HEIGHT) / 2;

@@ -4,8 +4,6 @@
 #include <libintl.h>
 #include <windows.h>
 
-#include <string>
-
 extern char szText[2][512];
 
 // Slot 0 holds message texts and slot 1 captions, so both can go to one message box.
@@ -18,11 +16,6 @@ const char* LoadStr(UINT id, int slot);
 // shows it.
 #define _(english) gettext(english)
 #define N_(english) english
-
-// A Windows-1252 character (the program's text, a catalog's word) as Unicode,
-// and such a text as UTF-8 (for a file name, which the system takes in UTF-8).
-char16_t UnicodeOf1252(unsigned char c);
-std::string Utf8From1252(const std::string& text);
 
 // The domain of the program's catalogs (<locale dir>/<lang>/LC_MESSAGES/hueberry.mo).
 inline constexpr const char* kTextDomain = "hueberry";

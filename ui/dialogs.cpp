@@ -8,6 +8,7 @@
 #include "base/state.h"
 #include "base/string_ids.h"
 #include "base/strings.h"
+#include "hb_text.h"
 #include "ui/fonts.h"
 #include "ui/info.h"
 #include "ui/intro.h"
@@ -33,7 +34,7 @@ class TemplateWriter {
     if (!s || !*s) return String(s);
     std::string english;
     for (; *s; ++s) english += char(*s);
-    for (const char* p = _(english.c_str()); *p; ++p) Word(uint16_t(UnicodeOf1252(static_cast<unsigned char>(*p))));
+    for (const char* p = _(english.c_str()); *p; ++p) Word(uint16_t(hb::UnicodeOf1252(static_cast<unsigned char>(*p))));
     Word(0);
   }
   void AlignDword() {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "hb_testing.h"
+#include "hb_text.h"
 
 namespace hb::kernel {
 namespace {
@@ -30,12 +31,6 @@ std::string CatalogLanguage(const char* domain) {
   field += std::strlen("Language: ");
   return std::string(field, std::strcspn(field, "\n"));
 }
-
-// Windows-1252's characters 0x80-0x9F; the rest of its upper half is Latin-1.
-constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
@@ -69,12 +64,23 @@ const char* SystemText(const char* english) {
   return dgettext(domainName.c_str(), english);
 }
 
-std::string Utf8From1252(const char* text) {
+}  // namespace hb::kernel
+
+namespace hb {
+
+char16_t UnicodeOf1252(unsigned char c) {
+  // 0x80-0x9F are Windows-1252's own; the rest of its upper half is Latin-1
+  static constexpr char16_t kHigh[32] = {0x20AC, '?',    0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, '?',    0x017D, '?',
+                                         '?',    0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, '?',    0x017E, 0x0178};
+  return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : char16_t(c);
+}
+
+std::string Utf8From1252(std::string_view text) {
   std::string out;
-  for (const char* p = text; p && *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    char32_t cp = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
-    if (cp == 0) cp = '?';
+  for (char byte : text) {
+    const char16_t cp = UnicodeOf1252(static_cast<unsigned char>(byte));
     if (cp < 0x80) {
       out += char(cp);
     } else if (cp < 0x800) {
@@ -89,4 +95,4 @@ std::string Utf8From1252(const char* text) {
   return out;
 }
 
-}  // namespace hb::kernel
+}  // namespace hb

@@ -19,8 +19,6 @@ void StartMessages(const char* domain, const std::string& localeDir);
 // One of the system's own words in the user interface's language, Windows-1252.
 const char* SystemText(const char* english);
 
-// Windows-1252 to UTF-8, for the places that take UTF-8 (a dialog template's
-// UTF-16 is made from UTF-8).
-std::string Utf8From1252(const char* text);
+// (Windows-1252 to Unicode and UTF-8 is in hb_text.h.)
 
 }  // namespace hb::kernel

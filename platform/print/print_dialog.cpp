@@ -11,6 +11,7 @@
 #include "print/printer_dc.h"
 #include "print/spooler.h"
 #include "controls/window_chrome.h"
+#include "hb_text.h"
 #include "kernel/ui_language.h"
 #include "windows.h"
 
@@ -20,7 +21,7 @@ DWORD lastError = 0;
 
 // The dialog's own words, in the user interface's language; the template is
 // written from UTF-8, the catalog gives Windows-1252.
-std::string DialogText(const char* english) { return hb::kernel::Utf8From1252(hb::kernel::SystemText(english)); }
+std::string DialogText(const char* english) { return hb::Utf8From1252(hb::kernel::SystemText(english)); }
 
 constexpr int kMaxListed = 12;  // more destinations than fit are left off the list
 constexpr WORD kFirstDestination = 100;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hb_testing.h"
+#include "hb_text.h"
 #include "kernel/ui_language.h"
 
 namespace {
@@ -75,9 +76,9 @@ TEST(UiLanguage, CatalogsAnswerInWindows1252) {
 }
 
 TEST(UiLanguage, Windows1252ToUtf8) {
-  EXPECT_EQ(hb::kernel::Utf8From1252("Gr\xfc\xdf" "e \x80 \x93" "x\x94"), "Grüße € “x”");
-  EXPECT_EQ(hb::kernel::Utf8From1252("\x81"), "?");  // no character there
-  EXPECT_EQ(hb::kernel::Utf8From1252(""), "");
+  EXPECT_EQ(hb::Utf8From1252("Gr\xfc\xdf" "e \x80 \x93" "x\x94"), "Grüße € “x”");
+  EXPECT_EQ(hb::Utf8From1252("\x81"), "?");  // no character there
+  EXPECT_EQ(hb::Utf8From1252(""), "");
 }
 
 }  // namespace
