@@ -20,6 +20,7 @@ constexpr double kNoteFadeInSeconds = 0.002;
 // The General MIDI channels; FluidSynth is given as many again, each the
 // shadow of one (channel + kChannels), see Load.
 constexpr int kChannels = 16;
+constexpr int kPolyphony = 64;
 }  // namespace
 
 // Gain: FluidSynth's default of 0.2 leaves General MIDI music far under full
@@ -79,6 +80,10 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
       // it, not all at once: what the song never plays is never in memory.
       fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
       fluid_settings_setint(settings, "synth.midi-channels", 2 * kChannels);
+      // Voices are made up front, some 8 KB each: FluidSynth's 256 hold 2 MB.
+      // The delivered song sounds 23 at most (releases included), a General
+      // MIDI device must give 24; past 64 the quietest ending voice gives way.
+      fluid_settings_setint(settings, "synth.polyphony", kPolyphony);
       synth = new_fluid_synth(settings);
     }
     // Loaded into a synthesizer nobody else sees yet: senders and the audio
