@@ -21,6 +21,9 @@ constexpr double kNoteFadeInSeconds = 0.002;
 // shadow of one (channel + kChannels), see Load.
 constexpr int kChannels = 16;
 constexpr int kPolyphony = 64;
+constexpr int kChorusDepth = 93;     // controller
+constexpr int kNrpnMsb = 99;         // controller
+constexpr int kNrpnSoundFont = 120;  // its value that selects a SoundFont generator
 }  // namespace
 
 // Gain: FluidSynth's default of 0.2 leaves General MIDI music far under full
@@ -80,7 +83,7 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
       // it, not all at once: what the song never plays is never in memory.
       fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
       fluid_settings_setint(settings, "synth.midi-channels", 2 * kChannels);
-      // Voices are made up front, some 8 KB each: FluidSynth's 256 hold 2 MB.
+      // Voices are made up front, some 10 KB each: FluidSynth's 256 hold 2.5 MB.
       // The delivered song sounds 23 at most (releases included), a General
       // MIDI device must give 24; past 64 the quietest ending voice gives way.
       fluid_settings_setint(settings, "synth.polyphony", kPolyphony);
@@ -99,6 +102,12 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
       // it on the channel later, finds them in memory.
       fluid_synth_set_channel_type(synth, 9 + kChannels, CHANNEL_TYPE_DRUM);
       fluid_synth_program_reset(synth);
+      // A font whose lists cannot be read is taken to send from every preset.
+      if (!ReadChorusSends(path, &chorusSends_)) {
+        chorusSends_.melodic.fill(true);
+        chorusSends_.drums.fill(true);
+      }
+      fluid_synth_chorus_on(synth, -1, 0);
     }
   }
   std::lock_guard lock(mutex_);
@@ -108,6 +117,8 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
     rate_ = frameRate;
     for (int ch = 0; ch < 16; ++ch) {
       const Channel& c = channels_[size_t(ch)];
+      ChorusFor(ch, std::max(0, int(c.program)), c.cc[0]);
+      if (c.cc[kChorusDepth] > 0) StartChorus();
       for (int n = 0; n < int(c.cc.size()); ++n)
         if (c.cc[size_t(n)] >= 0) fluid_synth_cc(synth_, ch, n, c.cc[size_t(n)]);
       if (c.cc[0] >= 0) fluid_synth_cc(synth_, ch + kChannels, 0, c.cc[0]);
@@ -155,8 +166,14 @@ void Synthesizer::Send(uint32_t message, Clock::time_point at) {
   switch (status & 0xF0) {
     case 0xB0:
       if (d1 < c.cc.size()) c.cc[d1] = d2;
+      // A chorus depth, or a SoundFont generator chosen by NRPN (which may be
+      // the chorus send).
+      if (synth_ && ((d1 == kChorusDepth && d2 > 0) || (d1 == kNrpnMsb && d2 == kNrpnSoundFont))) StartChorus();
       break;
-    case 0xC0: c.program = d1; break;
+    case 0xC0:
+      c.program = d1;
+      if (synth_) ChorusFor(ch, d1, c.cc[0]);
+      break;
     case 0xD0: c.pressure = d1; break;
     case 0xE0: c.bend = d1 | (d2 << 7); break;
   }
@@ -185,6 +202,22 @@ void Synthesizer::Send(uint32_t message, Clock::time_point at) {
     lock.lock();
   }
   Queue({at, status, d1, d2});
+}
+
+void Synthesizer::ChorusFor(int channel, int program, int bankMsb) {
+  if (chorus_ || program < 0 || program > 127) return;
+  // Channel 10 plays drum kits, and so does a bank select of 120 and over
+  // (the GS and XG drum banks).
+  const bool drums = channel == 9 || bankMsb >= 120;
+  const bool melodic = channel != 9;
+  if ((drums && chorusSends_.drums[size_t(program)]) || (melodic && chorusSends_.melodic[size_t(program)]))
+    StartChorus();
+}
+
+void Synthesizer::StartChorus() {
+  if (chorus_ || !synth_) return;
+  chorus_ = true;
+  fluid_synth_chorus_on(synth_, -1, 1);
 }
 
 void Synthesizer::Queue(const Event& e) {

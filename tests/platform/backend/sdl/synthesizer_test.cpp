@@ -143,6 +143,31 @@ TEST_F(SynthesizerTest, EveryPresetSoundsAtItsFirstNoteAfterTheChange) {
   }
 }
 
+// The chorus runs only once something may send to it, and then as it
+// always would: a note on a preset that sends to it sounds the same as on a
+// synthesizer whose chorus another channel's depth has started, and a note
+// on one that sends nothing sounds the same on both.
+TEST_F(SynthesizerTest, TheChorusRunsOnceAPresetOrADepthSendsToIt) {
+  hb::backend::ChorusSends sends;
+  ASSERT_TRUE(hb::backend::ReadChorusSends(Synthesizer::FindSoundFont(), &sends));
+  int sending = -1, silent = -1;
+  for (int p = 0; p < 128; ++p) (sends.melodic[size_t(p)] ? sending : silent) = p;
+  if (sending < 0 || silent < 0) GTEST_SKIP() << "this SoundFont's presets all send, or none does";
+  for (int program : {sending, silent}) {
+    SCOPED_TRACE("program " + std::to_string(program) + (program == sending ? ", which sends" : ", which does not"));
+    auto play = [&](bool depthElsewhere) {
+      auto s = Ready();
+      if (depthElsewhere) s->Send(Msg(0xB2, 93, 40));  // channel 3 plays nothing
+      s->Send(Msg(0xC0, program));
+      s->Send(Msg(0x90, 64, 110));
+      return Render(*s, 22050);
+    };
+    const auto alone = play(false), started = play(true);
+    EXPECT_GT(Peak(alone), 100);
+    EXPECT_EQ(alone, started);
+  }
+}
+
 // Settings sent while the SoundFont is still loading are the synthesizer's
 // when it starts: the same sound as when they are sent after.
 TEST_F(SynthesizerTest, ChannelSettingsBeforeTheFontIsInAreKept) {
