@@ -34,11 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char c : text) lines += c == '\n';
   FUZZ_CHECK(file.ignored.size() <= lines);
 
-  // Read from a file, the same text counts the same.
+  // Read from a file, the same text counts the same; a file far larger than
+  // a settings file is none, and changes nothing.
   static const std::string path = fuzz::WorkFile("settings.ini");
   fuzz::WriteBytes(path, data, size);
   PARENT_SETTINGS read;
   SETTINGS_FILE fromDisk;
+  if (size > 64 * 1024) {
+    FUZZ_CHECK(fromDisk.Read(path, &read) == 0 && Same(read, PARENT_SETTINGS{}) && fromDisk.ignored.empty());
+    return 0;
+  }
   FUZZ_CHECK(fromDisk.Read(path, &read) == 1);
   FUZZ_CHECK(Same(read, parsed) && fromDisk.ignored == file.ignored);
   return 0;
