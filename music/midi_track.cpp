@@ -9,10 +9,11 @@ namespace {
 
 char g_szTrackError[128];
 
-// Where a Set Tempo event, its length at `cur`, ends when the player would
-// take a tempo of 0 from it, or none. Read as the player reads it, whatever
-// the length says: with a tempo of 0 every period would be worth endless
-// ticks and the whole song would go out at once.
+// Where a Set Tempo event, its length at `cur`, ends when the three bytes
+// after its length, read as a length of any size and whatever it says, are
+// a tempo of 0, or none: with a tempo of 0 every period would be worth
+// endless ticks and the whole song would go out at once. (The player, which
+// steps as the scan does, takes no tempo of 0 either.)
 const BYTE* ZeroTempoEnd(const BYTE* cur, const BYTE* end) {
   while (cur < end && (*cur & 0x80)) ++cur;
   if (cur >= end) return nullptr;

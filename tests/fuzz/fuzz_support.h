@@ -17,8 +17,12 @@ namespace fuzz {
 inline const std::filesystem::path& WorkFolder() {
   static const std::filesystem::path folder = [] {
     namespace fs = std::filesystem;
-    // In memory where there is such a folder: the savers flush every file they write.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    // scripts/fuzz names one it removes after the run; else one in memory
+    // where there is such a folder, since the savers flush every file they write.
+    const char* given = std::getenv("HB_FUZZ_WORK");
+    const fs::path base = given && given[0] ? fs::path(given)
+                          : fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                         : fs::temp_directory_path();
     const fs::path p = base / ("hueberry-fuzz-" + std::to_string(getpid()));
     fs::remove_all(p);
     fs::create_directories(p);
