@@ -3,8 +3,10 @@
 // libFuzzer keeps the input that broke a property.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,9 @@
 namespace fuzz {
 
 // A folder of this process's own, removed when the process ends normally.
+// libFuzzer ends some runs without the exit handlers (one on a crash, one
+// on a few given files): the folders of processes gone are removed when the
+// next one starts.
 inline const std::filesystem::path& WorkFolder() {
   static const std::filesystem::path folder = [] {
     namespace fs = std::filesystem;
@@ -23,7 +28,17 @@ inline const std::filesystem::path& WorkFolder() {
     const fs::path base = given && given[0] ? fs::path(given)
                           : fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
                                                          : fs::temp_directory_path();
-    const fs::path p = base / ("hueberry-fuzz-" + std::to_string(getpid()));
+    const std::string prefix = "hueberry-fuzz-";
+    std::error_code error;
+    for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() ||
+          name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+        continue;
+      const pid_t pid = pid_t(std::stol(name.substr(prefix.size())));
+      if (kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(it->path(), error);
+    }
+    const fs::path p = base / (prefix + std::to_string(getpid()));
     fs::remove_all(p);
     fs::create_directories(p);
     std::atexit([] {
