@@ -46,8 +46,8 @@ class MIDIMESSAGES {
 // Kills the song's timer, ends its timer period, resets the device and waits
 // 10 ms; nothing when its timer is not set. The caller holds the song lock.
 void StopPlayback(MIDI_FILE* file);
-// Puts every track at its start, the tempo at its default and the count of
-// periods played at 0.
+// Puts every track at its start (its running status none again), the tempo
+// at its default and the count of periods played at 0.
 void RewindMidiFile(MIDI_FILE* file);
 // The timer callback; `user` is the MIDIMESSAGES object.
 void CALLBACK MidiTimerProc(UINT uTimerId, UINT uMsg, DWORD_PTR user, DWORD_PTR, DWORD_PTR);

@@ -9,10 +9,11 @@ namespace {
 
 char g_szTrackError[128];
 
-// Where a Set Tempo event, its length at `cur`, ends when the player would
-// take a tempo of 0 from it, or none. Read as the player reads it, whatever
-// the length says: with a tempo of 0 every period would be worth endless
-// ticks and the whole song would go out at once.
+// Where a Set Tempo event, its length at `cur`, ends when the three bytes
+// after its length, read as a length of any size and whatever it says, are
+// a tempo of 0, or none: with a tempo of 0 every period would be worth
+// endless ticks and the whole song would go out at once. (The player, which
+// steps as the scan does, takes no tempo of 0 either.)
 const BYTE* ZeroTempoEnd(const BYTE* cur, const BYTE* end) {
   while (cur < end && (*cur & 0x80)) ++cur;
   if (cur >= end) return nullptr;
@@ -132,10 +133,11 @@ uint32_t GetTempo(BYTE** cursor) {
 
 namespace {
 
-// The player's reads, held to the track's data. A scanned track only walks
-// past its end where the scan and the player step differently (a long meta
-// length byte, a Set Tempo not of length 3, data that stops right after the
-// End of Track type); the player then ends the track at the end of its data.
+// The player's reads, held to the track's data. The player steps over each
+// event exactly as the scan did, so that it plays the events the scan proved
+// and never a message made of bytes inside another event; a scanned track
+// then only walks past its end where its data stops right after the End of
+// Track type, and the player ends the track at the end of its data.
 struct BoundedCursor {
   BYTE*& cur;
   BYTE* end;
@@ -177,19 +179,21 @@ int32_t PlayNextEvent(MIDI_FILE* file, int index) {
   if (!in.out) {
     if (first == 0xFF) {
       BYTE type = in.Byte();
-      uint32_t length = in.VarLen();
+      // The length as the scan read it: a variable-length quantity for the
+      // text types, the sequencer-specific type and End of Track, one byte
+      // for every other type, even one of 0x80 or more.
+      const bool varLen = type <= 0x06 || type == 0x7F || type == 0x2F;
+      const uint32_t length = varLen ? in.VarLen() : in.Byte();
       if (in.out) {
       } else if (type == 0x2F) {
         track->bEnded = TRUE;
-      } else if (type == 0x51) {
-        if (in.end - in.cur >= 3) {
-          // The scan refuses a song with a tempo of 0; one read where the
-          // player's steps part from the scan's is not taken either.
-          const uint32_t tempo = GetTempo(&in.cur);
-          if (tempo != 0) file->dwTempo = static_cast<int32_t>(tempo);
-        } else {
-          in.Skip(3);
-        }
+      } else if (type == 0x51 && length >= 3 && in.end - in.cur >= 3) {
+        // The tempo is the first three bytes, whatever the length; the rest
+        // is stepped over as the scan did. A shorter Set Tempo sets none.
+        // The scan refuses a tempo of 0; none is taken here either.
+        const uint32_t tempo = GetTempo(&in.cur);
+        if (tempo != 0) file->dwTempo = static_cast<int32_t>(tempo);
+        in.Skip(length - 3);
       } else {
         in.Skip(length);
       }

@@ -90,6 +90,9 @@ void RewindMidiFile(MIDI_FILE* file) {
   for (int i = 0; i < file->nTracks; ++i) {
     MIDI_TRACK& track = file->pTracks[i];
     track.pCursor = track.pData;
+    // A track played before starts again as it was read: a first event
+    // given by its data bytes alone plays under no status, not the last one.
+    track.bRunningStatus = 0;
     track.bDeltaLoaded = 0;
     track.bEnded = 0;
     track.fCountdown = 0;

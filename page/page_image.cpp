@@ -109,19 +109,16 @@ void ExpandMonoRow(const BYTE* src, BYTE* dst, int count) {
   }
 }
 
-int LoadPage(const char* path) {
+PageRead ReadPageFile(const char* path, PAGEFILE* page) {
   HFILE file = _lopen(path, OF_READ | OF_SHARE_DENY_WRITE);
-  if (file == HFILE_ERROR) {
-    ShowMissing(path);
-    return 0;
-  }
-  // Read into locals: the page image changes only once the whole page is in.
-  BITMAPFILEHEADER fileHeader{};
-  PAGEBITMAPINFO info{};
+  if (file == HFILE_ERROR) return PageRead::Missing;
+  BITMAPFILEHEADER& fileHeader = page->file;
+  PAGEBITMAPINFO& info = page->info;
+  fileHeader = {};
+  info = {};
   if (!ReadAll(file, &fileHeader, FILE_HEADER_BYTES) || fileHeader.bfType != PAGE_SIGNATURE) {
     _lclose(file);
-    ShowNotAPage();
-    return 0;
+    return PageRead::NotAPage;
   }
   // A file of fewer than 256 colors (line art has two): this read runs on
   // into its pixels, which the seek below and the program's colors for the
@@ -134,12 +131,12 @@ int LoadPage(const char* path) {
   if (infoRead < INFO_HEADER_BYTES || (eightBit && infoRead < sizeof info) ||
       !FitsFormat(fileHeader, info.bmiHeader, fileSize)) {
     _lclose(file);
-    ShowNotAPage();
-    return 0;
+    return PageRead::NotAPage;
   }
 
   const int w = info.bmiHeader.biWidth, h = info.bmiHeader.biHeight;
-  std::vector<BYTE> pixels(size_t(w) * size_t(h));
+  std::vector<BYTE>& pixels = page->pixels;
+  pixels.assign(size_t(w) * size_t(h), 0);
   _llseek(file, LONG(fileHeader.bfOffBits), FILE_BEGIN);
   bool complete = true;
   if (!eightBit) {
@@ -156,14 +153,24 @@ int LoadPage(const char* path) {
   }
   NormaliseLayout(fileHeader, info);
   _lclose(file);
-  if (!complete || !lpDib) {
+  return complete ? PageRead::Read : PageRead::NotAPage;
+}
+
+int LoadPage(const char* path) {
+  // Read into locals: the page image changes only once the whole page is in.
+  PAGEFILE page;
+  const PageRead read = ReadPageFile(path, &page);
+  if (read == PageRead::Missing) {
+    ShowMissing(path);
+    return 0;
+  }
+  if (read != PageRead::Read || !lpDib) {
     ShowNotAPage();
     return 0;
   }
-
-  bmfPage = fileHeader;
-  bmiPage = info;
-  std::memcpy(lpDib, pixels.data(), pixels.size());
+  bmfPage = page.file;
+  bmiPage = page.info;
+  std::memcpy(lpDib, page.pixels.data(), page.pixels.size());
   bPageLoaded = 1;
   return 1;
 }

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 constexpr WORD PAGE_SIGNATURE = 0x4F43;  // "CO" read as a little-endian word
 constexpr int PAGE_WIDTH = 660;
 constexpr int PAGE_HEIGHT = 460;
@@ -28,6 +30,17 @@ extern PAGEBITMAPINFO bmiPage;
 // Set by the first successful LoadPage: until then the page image holds no page.
 extern int32_t bPageLoaded;
 
+// A page file read whole into memory, in the layout the program writes
+// whatever the file's.
+struct PAGEFILE {
+  BITMAPFILEHEADER file;
+  PAGEBITMAPINFO info;
+  std::vector<BYTE> pixels;  // PAGE_WIDTH x PAGE_HEIGHT, bottom row first
+};
+enum class PageRead { Read, Missing, NotAPage };
+// Reads the page file at `path` into `page`; shows nothing, touches no
+// program state. `page` is meaningful only when the result is Read.
+PageRead ReadPageFile(const char* path, PAGEFILE* page);
 // 1 when the page image now holds the page, in the layout the program
 // writes whatever the file's; 0 after the message for a missing file or a
 // file that is not a page, with the image untouched.

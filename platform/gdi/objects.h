@@ -12,7 +12,7 @@
 namespace hb::gdi {
 
 struct DeviceContext;
-struct FontFace;
+class FontFace;
 
 struct GdiObject {
   explicit GdiObject(DWORD objectType) : type(objectType) {}

@@ -337,4 +337,43 @@ TEST_F(MidiFileTest, PlayerTakesNoTempoOfZeroThatTheScanCouldNotSee) {
   g_pfnMidiOutShortMsg = saved;
 }
 
+// Where the scan and the standard step differently, the player steps as the
+// scan did: it plays the events the scan proved, never bytes inside another
+// event (inputs the fuzz target found, made small).
+TEST_F(MidiFileTest, PlayerStepsOverEveryEventAsTheScanDid) {
+  const MidiShortMsgFn saved = g_pfnMidiOutShortMsg;
+  g_pfnMidiOutShortMsg = Record;
+  const Bytes notes = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40};
+  struct Case {
+    const char* name;
+    Bytes events;
+    std::vector<DWORD> sent;
+    int32_t tempo;
+  };
+  Bytes longMeta = {0x00, 0xFF, 0x21, 0x81};  // 129 bytes of data, which look like notes
+  for (int i = 0; i < 32; ++i) longMeta.insert(longMeta.end(), {0x00, 0x91, 0x40, 0x40});
+  longMeta.push_back(0x7F);
+  const std::vector<Case> cases = {
+      {"a length byte of 0x80 or more", longMeta, {0x403C90, 0x403C80}, 500000},
+      {"Set Tempo of length 4", {0x00, 0xFF, 0x51, 0x04, 0x07, 0xA1, 0x20, 0x45}, {0x403C90, 0x403C80}, 0x07A120},
+      {"Set Tempo of length 1", {0x00, 0xFF, 0x51, 0x01, 0x40}, {0x403C90, 0x403C80}, 500000},
+      {"Set Tempo of length 0 before a note", {0x00, 0xFF, 0x51, 0x00, 0x00, 0x91, 0x30, 0x30},
+       {0x303091, 0x403C90, 0x403C80}, 500000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes events = c.events;
+    events.insert(events.end(), notes.begin(), notes.end());
+    events.insert(events.end(), kEnd.begin(), kEnd.end());
+    MIDI_FILE file{};
+    const char* problem = ReadMidiFile(Write(Cat({Header(0, 1, 96), Track(events)})).c_str(), &file);
+    ASSERT_EQ(problem, nullptr) << problem;
+    file.dwTempo = 500000;
+    EXPECT_EQ(PlayAll(file, 0), c.sent);
+    EXPECT_EQ(file.dwTempo, c.tempo);
+    FreeMidiFile(&file);
+  }
+  g_pfnMidiOutShortMsg = saved;
+}
+
 }  // namespace

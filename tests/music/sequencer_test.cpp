@@ -136,6 +136,21 @@ TEST_F(SequencerTest, EventsDueInTheSamePeriodGoOutTrackByTrack) {
   FreeMidiFile(&file);
 }
 
+TEST_F(SequencerTest, ARewoundSongPlaysAgainAsItWasRead) {
+  // Its first event is data bytes alone: no status, as read, also the second
+  // time through, after a note on has set the track's running status.
+  const std::string path = Put("data-first.mid", Song(96, {Cat({{0x00, 0x3C, 0x11}, On(0, 0x40), kEnd})}));
+  MIDI_FILE file{};
+  ASSERT_EQ(ReadMidiFile(path.c_str(), &file), nullptr);
+  file.uTimerPeriod = 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    RewindMidiFile(&file);
+    EXPECT_EQ(PlayPeriod(&file), 0);
+  }
+  EXPECT_EQ(sent_.Messages(), (std::vector<DWORD>{0x113C00, NoteOn(0x40), 0x113C00, NoteOn(0x40)}));
+  FreeMidiFile(&file);
+}
+
 TEST_F(SequencerTest, EachEventInTheFirstPeriodItIsDue) {
   // 0.192 ticks a period: an event at tick t goes out in period 1 + ceil(t / 0.192).
   const std::string path = Put("one.mid", Song(96, {Cat({On(0, 0x40), On(1, 0x41), On(2, 0x42), On(5, 0x43), kEnd})}));

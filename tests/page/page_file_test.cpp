@@ -361,6 +361,26 @@ TEST_F(PageFile, FilesOutsideTheFormatAreRefusedAndChangeNothing) {
   }
 }
 
+// The reader under LoadPage, which the fuzz target drives: it says what the
+// file is and shows nothing, leaving the page image alone.
+TEST_F(PageFile, ReadingAPageFileShowsNothingAndLeavesThePageImage) {
+  WriteFile("art.col", LineArt(660, 460, Frame));
+  ASSERT_EQ(LoadPage("art.col"), 1);
+  const PageSnapshot before = Snapshot();
+  PAGEFILE page;
+  EXPECT_EQ(ReadPageFile("duck.col", &page), PageRead::Missing);
+  for (const Malformed& c : kMalformed) {
+    WriteFile("bad.col", c.make());
+    EXPECT_EQ(ReadPageFile("bad.col", &page), PageRead::NotAPage) << c.name;
+  }
+  WriteFile("saved.col", SavedPage(660, 460, 0x00123456));
+  ASSERT_EQ(ReadPageFile("saved.col", &page), PageRead::Read);
+  EXPECT_EQ(page.pixels, Bytes(PAGE_BUFFER_BYTES, 7));
+  EXPECT_EQ(page.info.bmiColors[7].rgbRed, 0x12);
+  EXPECT_TRUE(Snapshot() == before);
+  EXPECT_TRUE(Boxes().empty());
+}
+
 // The exit status of a child process that runs SavePage("page.col") after
 // `prepare`: 0 saved, 7 reported failure, 9 showed a message box.
 int SaveInChild(hb::backend::HeadlessBackend& ui, apptest::BoxAnswerer& answerer,
