@@ -104,6 +104,22 @@ TEST(SoundMixer, ASoundStartsWithoutAStep) {
   EXPECT_FALSE(m.Playing()) << "it ended";
 }
 
+// A parent's volume for the effects, per side: the sound at that loudness,
+// the music under it untouched.
+TEST(SoundMixer, TheEffectsVolumeScalesEachSideOfTheSoundOnly) {
+  const std::vector<int16_t> tone = Tone(441, 16000, 8192);
+  SoundMixer m(kRate);
+  m.SetEffectVolume(0.5f, 0.25f);
+  m.Play(tone, false);
+  std::vector<int16_t> out;
+  Mix(m, 4096, &out);
+  const int delay = Limiter::kLookAhead;
+  for (int i = 200; i < 4000; i += 37) {
+    EXPECT_NEAR(out[2 * size_t(i + delay)], tone[2 * size_t(i)] * 0.5, 1) << "left, frame " << i;
+    EXPECT_NEAR(out[2 * size_t(i + delay) + 1], tone[2 * size_t(i) + 1] * 0.25, 1) << "right, frame " << i;
+  }
+}
+
 void Music(void* user, float* stereo, int frames) {
   auto* phase = static_cast<int*>(user);
   for (int i = 0; i < frames; ++i, ++*phase)
