@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "app/settings.h"
 #include "app/shell.h"
+#include "base/strings.h"
 #include "hb_platform.h"
 
 hb::kernel::ResourceTable HueberryResources();
@@ -31,12 +34,25 @@ bool SettingsAskForAWindow() {
   return !settings.bFullScreen;
 }
 
+// The catalogs: beside the program in the build tree (locale/), else where
+// the installation puts them relative to the program's own folder.
+std::string LocaleDir() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return HB_LOCALE_FROM_PROGRAM;
+  const std::filesystem::path beside = self.parent_path() / "locale";
+  if (std::filesystem::is_directory(beside, error)) return beside.string();
+  return (self.parent_path() / HB_LOCALE_FROM_PROGRAM).lexically_normal().string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const int exitCode = ReadCommandLine(argc, argv, stdout, stderr); exitCode >= 0) return exitCode;
   hb::ProgramOptions options;
   options.resources = HueberryResources();
+  options.textDomain = kTextDomain;
+  options.localeDir = LocaleDir();
   options.headless = Switch("HUEBERRY_HEADLESS");  // no display at all
   // full screen stays a window
   options.windowed = Switch("HUEBERRY_WINDOWED") || CommandLine.bWindowed || SettingsAskForAWindow();

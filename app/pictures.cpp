@@ -9,7 +9,9 @@
 #include <system_error>
 
 #include "base/diagnostics.h"
+#include "base/strings.h"
 #include "hb_image.h"
+#include "hb_text.h"
 #include "page/buffers.h"
 #include "page/family_pages.h"
 #include "page/page_image.h"
@@ -20,11 +22,15 @@ namespace {
 
 // The names a picture file takes, in PageFiles order: the titles as the title
 // plate shows them, in the case a file name reads best in.
-const char* const kPictureNames[PAGE_COUNT] = {"Bones", "Duck", "Parrots", "Pig", "Spider", "Buy Me"};
+const char* const kPictureNames[PAGE_COUNT] = {
+    // TRANSLATORS: the file name of a kept picture of the page (with the day
+    // after it), its title as the title plate shows it, not in capitals.
+    N_("Bones"), N_("Duck"), N_("Parrots"), N_("Pig"), N_("Spider"), N_("Buy Me")};
 
-// A family page's picture is named by its title, made from its own file name.
+// In the desktop's language, as the title plate shows it; a family page's
+// picture is named by its title, made from its own file name.
 std::string PictureName(int page) {
-  return page < PAGE_COUNT ? kPictureNames[page] : FamilyPageAt(page - PAGE_COUNT).title;
+  return page < PAGE_COUNT ? hb::Utf8From1252(_(kPictureNames[page])) : FamilyPageAt(page - PAGE_COUNT).title;
 }
 
 constexpr int kMarginTop = PAGE_HEIGHT + (PICTURE_HEIGHT - PAGE_HEIGHT - TITLE_BAND_HEIGHT) / 2;

@@ -72,7 +72,7 @@ void RegisterMainClass(HINSTANCE hInstance) {
 
 BOOL InitInstance(HINSTANCE hInstance, int nCmdShow) {
   hInst = hInstance;
-  HWND hwnd = CreateWindowExA(0, kClassName, "Hueberry", WS_POPUP, 0, 0, 800, 600, nullptr,
+  HWND hwnd = CreateWindowExA(0, kClassName, _("Hueberry"), WS_POPUP, 0, 0, 800, 600, nullptr,
                               nullptr, hInstance, nullptr);
   if (!hwnd) return FALSE;
   hWndShared = hWndMain = hwnd;
@@ -137,6 +137,6 @@ LRESULT AppShutdown(HWND hwnd) {
 }
 
 int MemoryAlert(DWORD) {
-  return MessageBoxA(hWndMain, "There is not enough memory to play this game.", "Error",
+  return MessageBoxA(hWndMain, _("There is not enough memory to play this game."), _("Error"),
                      MB_RETRYCANCEL) == IDRETRY;
 }

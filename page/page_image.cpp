@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "base/state.h"
 #include "base/string_ids.h"
 #include "base/strings.h"
@@ -25,6 +26,8 @@ constexpr DWORD INFO_HEADER_BYTES = sizeof(BITMAPINFOHEADER);
 void ShowMissing(const char* path) {
   char text[512];
   std::snprintf(text, sizeof text, LoadStr(IDS_PAGE_MISSING, 0), path);
+  // as the child is told it, in the desktop's language
+  WriteLog("Told: %s", text);
   MessageBoxA(hWndMain, text, LoadStr(IDS_PROGRAM_NAME, 1), MB_ICONWARNING | MB_OK);
 }
 

@@ -1,12 +1,14 @@
 #include "ui/dialogs.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/diagnostics.h"
 #include "base/state.h"
 #include "base/string_ids.h"
 #include "base/strings.h"
+#include "hb_text.h"
 #include "ui/fonts.h"
 #include "ui/info.h"
 #include "ui/intro.h"
@@ -24,6 +26,15 @@ class TemplateWriter {
   void String(const char16_t* s) {
     if (s)
       for (; *s; ++s) Word(uint16_t(*s));
+    Word(0);
+  }
+  // A control's words, which the tables give in English (ASCII), in the
+  // desktop's language: the catalog's Windows-1252 back to the template's UTF-16.
+  void Words(const char16_t* s) {
+    if (!s || !*s) return String(s);
+    std::string english;
+    for (; *s; ++s) english += char(*s);
+    for (const char* p = _(english.c_str()); *p; ++p) Word(uint16_t(hb::UnicodeOf1252(static_cast<unsigned char>(*p))));
     Word(0);
   }
   void AlignDword() {
@@ -121,7 +132,7 @@ HGLOBAL BuildDialogTemplate(int index, LONG baseUnits, SIZE_T blockSize) {
     out.Word(uint16_t(Down(c->cy, by)));
     out.Word(uint16_t(c->id));
     out.String(c->pszClass);  // by name, not as an ordinal
-    out.String(c->pszText);
+    out.Words(c->pszText);
     out.Word(0);  // no creation data
     if (!out.Overflowed()) ++count;
   }
@@ -139,7 +150,7 @@ HGLOBAL BuildDialogTemplate(int index, LONG baseUnits, SIZE_T blockSize) {
 INT_PTR RunDialog(HWND owner, int index, DLGPROC proc, LPARAM param) {
   HGLOBAL hTemplate = BuildDialogTemplate(index);
   if (!hTemplate) {
-    MessageBoxA(owner, "Insufficient memory.", LoadStr(IDS_PROGRAM_NAME, 1), MB_OK);
+    MessageBoxA(owner, _("Insufficient memory."), LoadStr(IDS_PROGRAM_NAME, 1), MB_OK);
     return 0;
   }
   const auto* dialogTemplate = static_cast<LPCDLGTEMPLATEA>(GlobalLock(hTemplate));

@@ -1,6 +1,9 @@
 #include "ui/info.h"
 
+#include <cstring>
+
 #include "base/state.h"
+#include "base/strings.h"
 #include "print/print_option.h"
 #include "ui/border.h"
 #include "ui/dialogs.h"
@@ -14,9 +17,9 @@ enum : int {
 };
 
 const ControlDescription InfoControls[] = {
-    {39, 124, 104, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&Done"},
-    {39, 35, 104, 23, IDC_ABOUT, DIALOG_OWNER_DRAWN, u"BUTTON", u"&About"},
-    {39, 68, 104, 23, IDC_PRINT_OPTIONS, DIALOG_OWNER_DRAWN, u"BUTTON", u"&Printing Options"},
+    {39, 124, 104, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&Done")},
+    {39, 35, 104, 23, IDC_ABOUT, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&About")},
+    {39, 68, 104, 23, IDC_PRINT_OPTIONS, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&Printing Options")},
     {0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 
@@ -33,7 +36,7 @@ const ControlDescription PrintOptionsControls[] = {
     {39, 53, 105, 12, IDC_METHOD_DEFAULT, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
     {39, 70, 105, 12, IDC_METHOD_ALTERNATE1, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
     {39, 87, 105, 12, IDC_METHOD_ALTERNATE2, WS_VISIBLE | BS_RADIOBUTTON, u"BUTTON", u""},
-    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&OK"},
+    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&OK")},
     {0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 
@@ -50,14 +53,14 @@ enum : int {
 
 const ControlDescription AboutControls[] = {
     {82, 22, 16, 16, IDC_ABOUT_ICON, WS_VISIBLE | SS_ICON, u"STATIC", u"HueberryIcon"},
-    {0, 48, 180, 9, IDC_ABOUT_NAME, WS_VISIBLE | SS_CENTER, u"STATIC", u"Hueberry"},
-    {0, 58, 180, 9, IDC_ABOUT_VERSION, WS_VISIBLE | SS_CENTER, u"STATIC", u"Version 4.22"},
-    {0, 80, 180, 9, IDC_ABOUT_MAKERS, WS_VISIBLE | SS_CENTER, u"STATIC", u"Made by the Hueberry makers"},
-    {0, 102, 180, 9, IDC_ABOUT_PROGRAM, WS_VISIBLE | SS_CENTER, u"STATIC", u"Program: the Hueberry developers"},
-    {0, 111, 180, 9, IDC_ABOUT_MUSIC, WS_VISIBLE | SS_CENTER, u"STATIC", u"Music and sounds: the Hueberry band"},
-    {0, 89, 180, 9, IDC_ABOUT_PICTURES, WS_VISIBLE | SS_CENTER, u"STATIC", u"Pictures: the Hueberry artists"},
-    {0, 125, 180, 9, IDC_ABOUT_GREETING, WS_VISIBLE | SS_CENTER, u"STATIC", u"Happy coloring!"},
-    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&OK"},
+    {0, 48, 180, 9, IDC_ABOUT_NAME, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Hueberry")},
+    {0, 58, 180, 9, IDC_ABOUT_VERSION, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Version 4.22")},
+    {0, 80, 180, 9, IDC_ABOUT_MAKERS, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Made by the Hueberry makers")},
+    {0, 102, 180, 9, IDC_ABOUT_PROGRAM, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Program: the Hueberry developers")},
+    {0, 111, 180, 9, IDC_ABOUT_MUSIC, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Music and sounds: the Hueberry band")},
+    {0, 89, 180, 9, IDC_ABOUT_PICTURES, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Pictures: the Hueberry artists")},
+    {0, 125, 180, 9, IDC_ABOUT_GREETING, WS_VISIBLE | SS_CENTER, u"STATIC", N_(u"Happy coloring!")},
+    {64, 150, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&OK")},
     {0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 
@@ -67,20 +70,53 @@ struct AboutLine {
   int id;
   const FontSet& fonts;
   int slot;
+  int room;  // the width its words may take, centred on the card
 };
 
+// The greeting lies level with the crayons in the card's lower corners
+// (their pictures 16 to 54 pixels in from its sides) and keeps 6 pixels from them.
+constexpr int kGreetingRoom = 324 - 2 * (54 + 6);
+
 const AboutLine AboutLines[] = {
-    {IDC_ABOUT_NAME, ArialBoldFonts, FONT_10PT},    {IDC_ABOUT_VERSION, ArialFonts, FONT_8PT},
-    {IDC_ABOUT_MAKERS, ArialFonts, FONT_8PT},       {IDC_ABOUT_PICTURES, ArialFonts, FONT_10PT},
-    {IDC_ABOUT_PROGRAM, ArialFonts, FONT_10PT},     {IDC_ABOUT_MUSIC, ArialFonts, FONT_10PT},
-    {IDC_ABOUT_GREETING, ArialBoldFonts, FONT_12PT},
+    {IDC_ABOUT_NAME, ArialBoldFonts, FONT_10PT, kAboutLineRoom},
+    {IDC_ABOUT_VERSION, ArialFonts, FONT_8PT, kAboutLineRoom},
+    {IDC_ABOUT_MAKERS, ArialFonts, FONT_8PT, kAboutLineRoom},
+    {IDC_ABOUT_PICTURES, ArialFonts, FONT_10PT, kAboutLineRoom},
+    {IDC_ABOUT_PROGRAM, ArialFonts, FONT_10PT, kAboutLineRoom},
+    {IDC_ABOUT_MUSIC, ArialFonts, FONT_10PT, kAboutLineRoom},
+    {IDC_ABOUT_GREETING, ArialBoldFonts, FONT_12PT, kGreetingRoom},
 };
+
+// The line's own size, or the largest smaller one of its face at which its
+// words fit the card (a long one in another language).
+HFONT FittedFont(HWND dialog, const AboutLine& line) {
+  HWND control = GetDlgItem(dialog, line.id);
+  char text[256] = "";
+  GetWindowTextA(control, text, sizeof text);
+  HDC hdc = GetDC(control);
+  int slot = line.slot;
+  for (; slot > FONT_8PT; --slot) {
+    HGDIOBJ old = SelectObject(hdc, line.fonts.Font(slot));
+    SIZE size{};
+    GetTextExtentPoint32A(hdc, text, int(std::strlen(text)), &size);
+    SelectObject(hdc, old);
+    if (size.cx <= line.room) break;
+  }
+  ReleaseDC(control, hdc);
+  return line.fonts.Font(slot);
+}
 
 INT_PTR ColorAnswer(WPARAM wParam) {
   return reinterpret_cast<INT_PTR>(AnswerControlColor(reinterpret_cast<HDC>(wParam)));
 }
 
 }  // namespace
+
+int AboutLineRoom(int id) {
+  for (const AboutLine& line : AboutLines)
+    if (line.id == id) return line.room;
+  return 0;
+}
 
 INT_PTR CALLBACK InfoDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
@@ -128,8 +164,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_INITDIALOG:
       CenterDialog(dialog, -1);
       for (const AboutLine& line : AboutLines)
-        SendDlgItemMessageA(dialog, line.id, WM_SETFONT, reinterpret_cast<WPARAM>(line.fonts.Font(line.slot)),
-                            FALSE);
+        SendDlgItemMessageA(dialog, line.id, WM_SETFONT, reinterpret_cast<WPARAM>(FittedFont(dialog, line)), FALSE);
       return 1;
     case WM_ERASEBKGND: {
       HDC hdc = reinterpret_cast<HDC>(wParam);

@@ -2,6 +2,7 @@
 
 #include "base/offscreen.h"
 #include "base/state.h"
+#include "base/strings.h"
 #include "ui/border.h"
 #include "ui/dialogs.h"
 
@@ -9,7 +10,7 @@ HBITMAP hbmDotPattern;
 HBITMAP hbmDotPatternShadow;
 
 const ControlDescription EndingControls[] = {
-    {177, 272, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", u"&OK"},
+    {177, 272, 48, 23, IDOK, DIALOG_OWNER_DRAWN, u"BUTTON", N_(u"&OK")},
     {0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 

@@ -13,6 +13,7 @@
 #include "controls/message_box_layout.h"
 #include "controls/system_fonts.h"
 #include "controls/window_chrome.h"
+#include "kernel/ui_language.h"
 #include "dialog/modal_loop.h"
 #include "user/signal_watcher.h"
 #include "windows.h"
@@ -242,7 +243,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   // Once the session is ending the box would only give way at once: it is
   // not shown, and answers as a WM_QUIT would.
   if (hb::user::SessionEnding()) return box.content.quitAnswer;
-  box.caption = lpCaption ? lpCaption : "Error";
+  box.caption = lpCaption ? lpCaption : hb::kernel::SystemText("Error");
   box.text = lpText ? lpText : "";
   if (box.content.icon != StandardIcon::None) {
     const uint32_t background = GetRValue(kChromeContent) << 16 | GetGValue(kChromeContent) << 8 |

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kernel/ui_language.h"
+
 namespace hb::controls {
 namespace {
 
@@ -22,8 +24,11 @@ constexpr int kScreenMargin = 8;  // kept free around a box as large as the scre
 
 MessageBoxContent DescribeMessageBox(UINT type) {
   MessageBoxContent c;
-  static constexpr MessageBoxButton kOk{IDOK, "OK"}, kCancel{IDCANCEL, "Cancel"}, kAbort{IDABORT, "Abort"},
-      kRetry{IDRETRY, "Retry"}, kIgnore{IDIGNORE, "Ignore"}, kYes{IDYES, "Yes"}, kNo{IDNO, "No"};
+  // In the user interface's language, as the system's own words are.
+  using hb::kernel::SystemText;
+  const MessageBoxButton kOk{IDOK, SystemText("OK")}, kCancel{IDCANCEL, SystemText("Cancel")},
+      kAbort{IDABORT, SystemText("Abort")}, kRetry{IDRETRY, SystemText("Retry")},
+      kIgnore{IDIGNORE, SystemText("Ignore")}, kYes{IDYES, SystemText("Yes")}, kNo{IDNO, SystemText("No")};
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: c.buttons = {kOk, kCancel}; break;
     case MB_ABORTRETRYIGNORE: c.buttons = {kAbort, kRetry, kIgnore}; break;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kMaxDimension = 1 << 15;
 
-uint32_t QuadToPixel(const uint8_t* q) { return uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0]; }
+static_assert(std::endian::native == std::endian::little, "color table quads are read as words");
 
 }  // namespace
 
@@ -43,12 +43,17 @@ bool DibSource::ParseHeader(const BITMAPINFOHEADER& h, const uint8_t* start, con
   }
 
   colors_ = 0;
-  std::memset(lut_, 0, sizeof lut_);
   if (bpp_ <= 8) {
     colors_ = h.biClrUsed && h.biClrUsed < (1u << bpp_) ? int(h.biClrUsed) : 1 << bpp_;
     if (end && colors + size_t(colors_) * 4 > end) return false;
-    for (int i = 0; i < colors_; ++i) lut_[i] = QuadToPixel(colors + 4 * i);
-  } else if (h.biClrUsed) {
+    // Drawn a part at a time, the page's table is read again for every part:
+    // a quad (blue, green, red, unused) read as one little-endian word is the
+    // pixel with its top byte to clear, which the compiler does in vectors.
+    std::memcpy(lut_, colors, size_t(colors_) * 4);
+    for (int i = 0; i < colors_; ++i) lut_[i] &= 0xFFFFFFu;
+    std::memset(lut_ + colors_, 0, sizeof lut_ - size_t(colors_) * 4);
+  } else {
+    std::memset(lut_, 0, sizeof lut_);
     colors += size_t(h.biClrUsed) * 4;  // an optional palette that true-color pixels ignore
   }
   bits_ = colors + size_t(colors_) * 4;

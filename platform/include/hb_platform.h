@@ -2,6 +2,8 @@
 // started on it, and the embedded resources it reads.
 #pragma once
 
+#include <string>
+
 #include "hb_resource_table.h"
 #include "windows.h"
 
@@ -20,6 +22,14 @@ struct ProgramOptions {
   // window is sent WM_QUERYENDSESSION and then posted WM_CLOSE. Once it has
   // answered TRUE, message boxes and dialogs give way as to WM_QUIT.
   bool handleSignals = true;
+  // The program's message catalog: gettext's domain and the folder holding
+  // <lang>/LC_MESSAGES/<domain>.mo. The desktop's locale chooses the
+  // language; its catalog answers every gettext() and LoadStringA, its named
+  // resources ("<name>.<lang>") stand in for the English ones, and the
+  // system's own words (message boxes, the print dialog) follow it. No
+  // domain: English throughout.
+  const char* textDomain = nullptr;
+  std::string localeDir;
 };
 
 // Opens the screen, installs the resources and the system's window classes,

@@ -37,6 +37,10 @@ void SetProgramInstance(HINSTANCE instance);
 // can be exercised.
 void FailNextGlobalAllocs(int count);
 
+// The language the running program's catalog speaks ("de", "pt_BR"), or ""
+// for its own English: the suffix of the named resources it chooses.
+const std::string& UiLanguage();
+
 }  // namespace hb::kernel
 
 namespace hb::user {

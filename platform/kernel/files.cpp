@@ -21,7 +21,8 @@ namespace {
 std::shared_ptr<FileObject> FileFor(HANDLE hFile) { return HandleObject<FileObject>(hFile); }
 
 // The file a name refers to now, or false with the last error set.
-bool KeyOf(const std::string& path, hb::kernel::FileKey* key, bool* isDirectory = nullptr) {
+bool KeyOf(const std::string& path, hb::kernel::FileKey* key, bool* isDirectory = nullptr,
+           bool* isReadOnly = nullptr) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) {
     hb::kernel::SetLastErrorFromErrno(path);
@@ -29,6 +30,8 @@ bool KeyOf(const std::string& path, hb::kernel::FileKey* key, bool* isDirectory 
   }
   *key = {st.st_dev, st.st_ino};
   if (isDirectory) *isDirectory = S_ISDIR(st.st_mode);
+  // As GetFileAttributesA reports FILE_ATTRIBUTE_READONLY.
+  if (isReadOnly) *isReadOnly = !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
   return true;
 }
 
@@ -226,10 +229,17 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
 
   hb::kernel::FileKey source, target;
   if (!KeyOf(from, &source)) return FALSE;
-  bool targetIsDirectory = false;
-  bool targetExists = KeyOf(to, &target, &targetIsDirectory);
+  bool targetIsDirectory = false, targetIsReadOnly = false;
+  bool targetExists = KeyOf(to, &target, &targetIsDirectory, &targetIsReadOnly);
   if (targetExists && (!replace || targetIsDirectory)) {
     SetLastError(targetIsDirectory ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  // A read-only file is not replaced, whoever asks: rename() would need only
+  // the folder's permission, and a file someone made read-only to keep it
+  // would be gone.
+  if (targetExists && targetIsReadOnly) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
 

@@ -189,11 +189,11 @@ void RequestListener::Serve() {
   for (Connection& c : open) close(c.fd);
 }
 
-// Only a peer of this process's user is heard; any other is closed at once.
+// Only a peer of the listener's user is heard; any other is closed at once.
 bool RequestListener::Admit(int fd) {
   ucred peer{};
   socklen_t len = sizeof peer;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || len != sizeof peer || peer.uid != geteuid()) {
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || len != sizeof peer || peer.uid != user_) {
     close(fd);
     return false;
   }

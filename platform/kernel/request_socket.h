@@ -7,6 +7,9 @@
 // up no other.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -18,7 +21,9 @@ namespace hb::kernel {
 
 class RequestListener {
  public:
-  RequestListener() = default;
+  // Hears the processes of `user` alone: this process's own user, unless a
+  // test stands for another one.
+  explicit RequestListener(uid_t user = geteuid()) : user_(user) {}
   RequestListener(const RequestListener&) = delete;
   RequestListener& operator=(const RequestListener&) = delete;
   ~RequestListener() { Stop(); }
@@ -46,6 +51,7 @@ class RequestListener {
   bool Receive(Connection& c);
   void Finish(Connection& c);
 
+  uid_t user_;
   std::string path_, request_;
   std::function<void()> taken_;
   int deadlineMs_ = kDeadlineMs;

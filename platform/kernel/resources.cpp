@@ -1,5 +1,8 @@
 #include "kernel/resources.h"
 
+#include "hb_testing.h"
+#include "kernel/ui_language.h"
+
 #include <errno.h>
 #include <link.h>
 #include <strings.h>
@@ -67,10 +70,20 @@ const ResourceEntry* FindEntry(LPCSTR type, LPCSTR name) {
   }
   Key nameKey = KeyOf(name);
   const ResourceEntry* end = installed.entries + installed.count;
-  const ResourceEntry* found = std::find_if(installed.entries, end, [&](const ResourceEntry& e) {
-    return strcasecmp(e.type, typeKey.text) == 0 && Matches(e.name, e.id, nameKey);
-  });
-  return found == end ? nullptr : found;
+  auto find = [&](Key key) {
+    const ResourceEntry* found = std::find_if(installed.entries, end, [&](const ResourceEntry& e) {
+      return strcasecmp(e.type, typeKey.text) == 0 && Matches(e.name, e.id, key);
+    });
+    return found == end ? nullptr : found;
+  };
+  // A named resource drawn with words has a twin for each language, named
+  // "<name>.<lang>"; where the user interface's language has none (or none
+  // is needed: the words are the same) the English one stands.
+  if (nameKey.text && !UiLanguage().empty()) {
+    const std::string localName = std::string(nameKey.text) + "." + UiLanguage();
+    if (const ResourceEntry* local = find({localName.c_str(), 0})) return local;
+  }
+  return find(nameKey);
 }
 
 HINSTANCE ProgramInstance() { return programInstance; }
@@ -219,8 +232,12 @@ int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax)
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }
-  size_t n = std::min(entry->size, static_cast<size_t>(cchBufferMax - 1));
-  std::memcpy(lpBuffer, entry->data, n);
+  // The table holds the English; the catalog of the user interface's
+  // language gives the string in its words.
+  const std::string english(reinterpret_cast<const char*>(entry->data), entry->size);
+  const char* text = hb::kernel::SystemText(english.c_str());
+  size_t n = std::min(std::strlen(text), static_cast<size_t>(cchBufferMax - 1));
+  std::memcpy(lpBuffer, text, n);
   lpBuffer[n] = '\0';
   return static_cast<int>(n);
 }

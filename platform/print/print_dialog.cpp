@@ -11,11 +11,17 @@
 #include "print/printer_dc.h"
 #include "print/spooler.h"
 #include "controls/window_chrome.h"
+#include "hb_text.h"
+#include "kernel/ui_language.h"
 #include "windows.h"
 
 namespace {
 
 DWORD lastError = 0;
+
+// The dialog's own words, in the user interface's language; the template is
+// written from UTF-8, the catalog gives Windows-1252.
+std::string DialogText(const char* english) { return hb::Utf8From1252(hb::kernel::SystemText(english)); }
 
 constexpr int kMaxListed = 12;  // more destinations than fit are left off the list
 constexpr WORD kFirstDestination = 100;
@@ -163,15 +169,15 @@ std::vector<uint8_t> DialogFor(const Choice& c) {
   const short listTop = 32, buttonsTop = short(listTop + n * kRow + 12);
   Template t;
   t.Header(WS_POPUP | WS_BORDER | DS_MODALFRAME | DS_CENTER, uint16_t(n + 3), kWidth, short(buttonsTop + 20),
-           "Print");
-  t.Item(SS_LEFT, 8, 19, kWidth - 16, 10, 0xFFFF, kStatic, "Printer:");
+           DialogText("Print"));
+  t.Item(SS_LEFT, 8, 19, kWidth - 16, 10, 0xFFFF, kStatic, DialogText("Printer:"));
   for (int i = 0; i < n; ++i) {
     DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
     t.Item(style, 12, short(listTop + i * kRow), kWidth - 20, 12, WORD(kFirstDestination + i), kButton,
            c.destinations[size_t(i)].name);
   }
-  t.Item(BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, kWidth - 116, buttonsTop, 50, 14, IDOK, kButton, "Print");
-  t.Item(BS_PUSHBUTTON | WS_TABSTOP, kWidth - 58, buttonsTop, 50, 14, IDCANCEL, kButton, "Cancel");
+  t.Item(BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, kWidth - 116, buttonsTop, 50, 14, IDOK, kButton, DialogText("Print"));
+  t.Item(BS_PUSHBUTTON | WS_TABSTOP, kWidth - 58, buttonsTop, 50, 14, IDCANCEL, kButton, DialogText("Cancel"));
   return t.bytes;
 }
 
@@ -252,7 +258,8 @@ BOOL WINAPI PrintDlgA(LPPRINTDLGA lppd) {
   if (destinations.empty()) {
     // Said plainly, once; the answer is a cancel, not a failure.
     if (!(lppd->Flags & PD_RETURNDEFAULT))
-      MessageBoxA(lppd->hwndOwner, "No printer is set up.", "Print", MB_OK | MB_ICONINFORMATION);
+      MessageBoxA(lppd->hwndOwner, hb::kernel::SystemText("No printer is set up."), hb::kernel::SystemText("Print"),
+                  MB_OK | MB_ICONINFORMATION);
     return FALSE;
   }
   // The one meant is looked for among all of them, before the list is cut.

@@ -9,6 +9,7 @@
 #include "hb_testing.h"
 #include "hb_platform.h"
 #include "kernel/resources.h"
+#include "kernel/ui_language.h"
 #include "mm/mm_shutdown.h"
 #include "user/come_forward.h"
 #include "user/compositor.h"
@@ -56,6 +57,9 @@ int Run(WinMainProc winMain, ProgramOptions options, std::unique_ptr<backend::Ba
   // (SDL's among them) inherits the blocked signals, so only the watcher ever
   // takes them.
   user::SignalWatcher signals;
+  // Before any thread too: the language may be handed to gettext through the
+  // environment.
+  kernel::StartMessages(options.textDomain, options.localeDir);
   if (options.handleSignals) signals.Start();
 
   std::unique_ptr<backend::Backend> chosen = std::move(given);

@@ -7,6 +7,8 @@
 // tests/bench/fill.sh runs it headless and under virtual displays.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,19 +50,31 @@ void BM_FillCompute(benchmark::State& state, FILLPACE pace) {
 // One animation's frames as the pacing shows them.
 struct FrameLog {
   Clock::time_point workStart;
+  double cpuStart = 0;
   std::vector<double> workMs;
+  std::vector<double> cpuMs;  // the process's CPU time over the same work (the scaler's helpers too)
   std::vector<DWORD> tickSteps;
   std::vector<double> showMs;  // drawing and presenting the page
   int late = 0;
 };
 FrameLog frames;
 
-void BeforeWait() { frames.workMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frames.workStart).count()); }
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BeforeWait() {
+  frames.workMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frames.workStart).count());
+  frames.cpuMs.push_back(ProcessCpuMs() - frames.cpuStart);
+}
 void AfterWait(DWORD previousTick) {
   const DWORD step = dwNowTick - previousTick;
   frames.tickSteps.push_back(step);
   frames.late += step > 16;  // the system timer ticks every 15 or 16 ms
   frames.workStart = Clock::now();
+  frames.cpuStart = ProcessCpuMs();
 }
 
 void TimedShowPage() {
@@ -103,13 +117,20 @@ void Report(const char* what, Clock::time_point began) {
               "of it drawing and presenting the page: median %5.3f ms, longest %5.3f ms; late %d\n",
               what, frames.tickSteps.size(), total, Percentile(frames.workMs, 0.5), longest, longest / 15.625 * 100,
               Percentile(frames.showMs, 0.5), Percentile(frames.showMs, 1.0), frames.late);
+  // Where a long frame's time went: the CPU the process spent in it (its
+  // own work, helpers included) against its wall time, the rest being
+  // waits (for the X server, or for a core on a loaded machine).
+  const size_t slowest = size_t(std::max_element(frames.workMs.begin(), frames.workMs.end()) - frames.workMs.begin());
+  const double slowestCpu = slowest < frames.cpuMs.size() ? frames.cpuMs[slowest] : 0;
   // One line per animation and display size, for comparing runs.
-  std::printf("summary %-5s %-9s frame work median %6.3f ms, 90%% %6.3f ms, longest %6.3f ms; late %d of %zu\n", what,
-              display.c_str(), Percentile(frames.workMs, 0.5), Percentile(frames.workMs, 0.9), longest, frames.late,
+  std::printf("summary %-5s %-9s frame work median %6.3f ms, 90%% %6.3f ms, longest %6.3f ms (CPU in it %6.3f ms); "
+              "CPU per frame median %6.3f ms, longest %6.3f ms; late %d of %zu\n",
+              what, display.c_str(), Percentile(frames.workMs, 0.5), Percentile(frames.workMs, 0.9), longest,
+              slowestCpu, Percentile(frames.cpuMs, 0.5), Percentile(frames.cpuMs, 1.0), frames.late,
               frames.tickSteps.size());
   if (std::getenv("HB_BENCH_FRAMES")) {
     for (size_t i = 0; i < frames.workMs.size(); ++i)
-      std::printf("frame %3zu work %6.3f ms%s\n", i, frames.workMs[i],
+      std::printf("frame %3zu work %6.3f ms cpu %6.3f ms%s\n", i, frames.workMs[i], frames.cpuMs[i],
                   i < frames.showMs.size() ? (" show " + std::to_string(frames.showMs[i]) + " ms").c_str() : "");
   }
 }
@@ -121,6 +142,7 @@ void AnimatedFill() {
   const Clock::time_point began = Clock::now();
   StartAnimation(SOUND_FILL_LOOP);
   frames.workStart = Clock::now();
+  frames.cpuStart = ProcessCpuMs();
   FillArea(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, FILLPACE{MeasuredFillRefresh, PumpOneMessage});
   BeforeWait();  // the last frame's work, up to the final update
   EndAnimation();
@@ -134,6 +156,7 @@ void AnimatedClear() {
   const Clock::time_point began = Clock::now();
   StartAnimation(SOUND_CLEAR_LOOP);
   frames.workStart = Clock::now();
+  frames.cpuStart = ProcessCpuMs();
   ClearArea(lpDib, lpDibClear, PAGE_WIDTH, PAGE_HEIGHT, MeasuredClearFrame);
   BeforeWait();
   EndAnimation();

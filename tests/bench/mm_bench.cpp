@@ -111,12 +111,14 @@ BENCHMARK(BM_SynthesizerRender)->Unit(benchmark::kMillisecond);
 // Off 40 ms on, so that its onset is where the output rises out of silence.
 // Reported: how far each onset lies from its sending time after the median
 // delay is taken off (median and largest, in ms), the spread of the delays,
-// and the median delay itself. Argument 0: messages applied as each block
+// and the median delay itself, and the notes not found in the output
+// (missed). Argument 0: messages applied as each block
 // starts (what the output did before); 1: placed at their sending times.
 void BM_SynthesizerNotePlacement(benchmark::State& state) {
   const bool placed = state.range(0) != 0;
   constexpr int kRate = 44100, kBlock = 1024, kNotes = 40;
   std::vector<double> errors, spreads, delaysAll;
+  int missed = 0;
   for (auto _ : state) {
     hb::backend::Synthesizer synth(kRate);
     if (!synth.WaitReady()) {
@@ -156,17 +158,30 @@ void BM_SynthesizerNotePlacement(benchmark::State& state) {
       synth.Send(0x90 | 60 << 8 | 100 << 16);
       const auto after = Clock::now();
       sentAt.push_back(std::chrono::duration<double, std::milli>(before + (after - before) / 2 - start).count());
+      // The cut is stamped with its own time, not with whenever a loaded
+      // machine woke this thread: a late one would run into the next note
+      // and leave it no silence to rise out of.
       std::this_thread::sleep_until(at(ms + 40));
-      synth.Send(0xB0 | 120 << 8);
+      synth.Send(0xB0 | 120 << 8, at(ms + 40));
     }
     device.join();
     const std::vector<double> onsets = hb::testing::NoteOnsetsMs(out);
-    if (onsets.size() != sentAt.size()) {
-      state.SkipWithError("the onsets were not all found");
+    // Each note's onset is the first one after its send and before the next
+    // note's. On a loaded machine a thread may wake so late that a note and
+    // its cut fall together and nothing sounds: such a note is counted as
+    // missed, not taken for the one after it.
+    std::vector<double> delays;
+    size_t o = 0;
+    for (size_t i = 0; i < sentAt.size(); ++i) {
+      const double until = i + 1 < sentAt.size() ? sentAt[i + 1] : sentAt[i] + 200;
+      while (o < onsets.size() && onsets[o] < sentAt[i]) ++o;
+      if (o < onsets.size() && onsets[o] < until) delays.push_back(onsets[o++] - sentAt[i]);
+      else ++missed;
+    }
+    if (delays.size() < sentAt.size() / 2) {
+      state.SkipWithError("fewer than half the notes were found in the output");
       return;
     }
-    std::vector<double> delays;
-    for (size_t i = 0; i < onsets.size(); ++i) delays.push_back(onsets[i] - sentAt[i]);
     std::vector<double> sorted = delays;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
@@ -179,6 +194,8 @@ void BM_SynthesizerNotePlacement(benchmark::State& state) {
   state.counters["off_max_ms"] = errors.back();
   state.counters["spread_ms"] = *std::max_element(spreads.begin(), spreads.end());
   state.counters["delay_ms"] = delaysAll.front();
+  state.counters["notes"] = kNotes;
+  state.counters["missed"] = missed;
 }
 BENCHMARK(BM_SynthesizerNotePlacement)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

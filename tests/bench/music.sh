@@ -14,7 +14,10 @@
 #      --figures): the music's level against a fill sound's, the mix's peak,
 #      the step where a fill's loop stops;
 #   6. where the built-in synthesizer places the notes it is sent, against
-#      their sending times (bench_mm's note placement).
+#      their sending times (bench_mm's note placement);
+#   7. the audio thread's work for 30 s of the song (the synthesizer and the
+#      output's mixer) on a clock of its own, which no other load moves
+#      (bench_music_render).
 #
 # usage: tests/bench/music.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -31,30 +34,33 @@ done
 source "$here/../support/virtual_display.sh"
 xvfb="" pid="" work="$(mktemp -d /tmp/hueberry-music-bench.XXXXXX)"
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-tck=$(getconf CLK_TCK)
-
-# CPU ticks (user + system) of a process or thread from its stat line.
-ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "$1/stat" 2>/dev/null || echo 0; }
+# CPU time in ns of a thread (its scheduler's own count, to the nanosecond:
+# /proc's user and system ticks come in hundredths of a second, a tenth of
+# the figure measured here), and of a process as the sum of its threads'.
+thread_ns() { awk '{ print $1 }' "$1/schedstat" 2>/dev/null || echo 0; }
+process_ns() { local t sum=0; for t in "/proc/$1"/task/*; do sum=$(( sum + $(thread_ns "$t") )); done; echo "$sum"; }
 # Measures `pid` over `secs` seconds: the whole process, then each thread by name.
 measure() {
   local name="$1" t
-  local total0; total0=$(ticks "/proc/$pid")
+  local total0; total0=$(process_ns "$pid")
   declare -A t0
-  for t in /proc/"$pid"/task/*; do t0[$t]=$(ticks "$t"); done
+  for t in /proc/"$pid"/task/*; do t0[$t]=$(thread_ns "$t"); done
+  local wall0; wall0=$(date +%s%N)
   sleep "$secs"
-  local total1; total1=$(ticks "/proc/$pid")
-  awk -v n="$name" -v d=$(( total1 - total0 )) -v s="$secs" -v hz="$tck" \
-    'BEGIN { printf "%s: CPU %.1f ms per second of music (%.2f%% of a core)\n", n, d * 1000 / hz / s, d * 100 / hz / s }'
+  local total1; total1=$(process_ns "$pid")
+  local wall=$(( $(date +%s%N) - wall0 ))
+  awk -v n="$name" -v d=$(( total1 - total0 )) -v w="$wall" \
+    'BEGIN { printf "%s: CPU %.1f ms per second of music (%.2f%% of a core)\n", n, d / w * 1000, d * 100 / w }'
   # Each thread that ran: the main thread is called main here; the timer's
   # threads carry the program's name, SDL's audio thread (where the
   # synthesizer renders) its own.
   for t in /proc/"$pid"/task/*; do
     local c d; c=$(cat "$t/comm" 2>/dev/null) || continue
     [[ "${t##*/}" == "$pid" ]] && c="main"
-    d=$(( $(ticks "$t") - ${t0[$t]:-0} ))
+    d=$(( $(thread_ns "$t") - ${t0[$t]:-0} ))
     (( d > 0 )) || continue
-    awk -v c="$c" -v id="${t##*/}" -v d="$d" -v s="$secs" -v hz="$tck" \
-      'BEGIN { printf "    thread %-7s %-14s %6.1f ms/s\n", id, c, d * 1000 / hz / s }'
+    awk -v c="$c" -v id="${t##*/}" -v d="$d" -v w="$wall" \
+      'BEGIN { printf "    thread %-7s %-14s %6.2f ms/s\n", id, c, d / w * 1000 }'
   done
   grep -E '^(VmRSS|VmHWM)' "/proc/$pid/status" | awk -v n="$name" '{ printf "%s: %s %.1f MB\n", n, $1, $2 / 1024 }'
 }
@@ -102,8 +108,17 @@ else
 fi
 
 echo "== 5. the mix on the page screen"
-"$here/../e2e/mix_test.sh" "$build" --figures "${AUDIO_LEVELS:-$build/tests/audio_levels}"
+"$here/../e2e/mix_test.sh" "$build" --figures "${AUDIO_LEVELS:-$build/tests/audio_levels}" ||
+  echo "mix: not measured (mix_test.sh failed)"
 echo "== 6. note placement in the synthesizer's output"
 if [[ -x "$build/tests/bench/bench_mm" ]]; then
   "$build/tests/bench/bench_mm" --benchmark_filter=NotePlacement 2>/dev/null | grep NotePlacement || true
+else
+  echo "note placement: not measured: no $build/tests/bench/bench_mm"
+fi
+echo "== 7. the audio thread's work on a clock of its own"
+if [[ -x "$build/tests/bench/bench_music_render" ]]; then
+  "$build/tests/bench/bench_music_render" "$song" 30
+else
+  echo "music render: not measured: no $build/tests/bench/bench_music_render"
 fi

@@ -18,9 +18,12 @@
 
 #include "music/midi_messages.h"
 #include "music/midi_track.h"
+#include "tests/support/song_events.h"
 
 namespace {
 
+using hb::testing::SongEvent;
+using hb::testing::TickToUs;
 using Clock = std::chrono::steady_clock;
 
 std::mutex g_mutex;
@@ -31,67 +34,6 @@ MMRESULT Record(HMIDIOUT, DWORD message) {
   std::lock_guard<std::mutex> hold(g_mutex);
   g_sent.emplace_back(message, now);
   return MMSYSERR_NOERROR;
-}
-
-uint32_t VarLen(const BYTE*& p) {
-  uint32_t v = 0;
-  BYTE b;
-  do {
-    b = *p++;
-    v = (v << 7) | (b & 0x7F);
-  } while (b & 0x80);
-  return v;
-}
-
-struct Due {
-  int64_t tick;
-  int track;
-  DWORD message;
-};
-
-// Every channel message of the song with its tick, and the tempo map.
-void Walk(const MIDI_FILE& file, std::vector<Due>* events, std::map<int64_t, uint32_t>* tempi) {
-  for (int t = 0; t < file.nTracks; ++t) {
-    const BYTE* p = file.pTracks[t].pData;
-    const BYTE* end = p + file.pTracks[t].dwLength;
-    int64_t tick = 0;
-    BYTE status = 0;
-    while (p < end) {
-      tick += VarLen(p);
-      BYTE b = *p++;
-      if (b == 0xFF) {
-        const BYTE type = *p++;
-        const uint32_t len = VarLen(p);
-        if (type == 0x2F) break;
-        if (type == 0x51) (*tempi)[tick] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        p += len;
-      } else if (b >= 0xF0) {
-        p += VarLen(p);
-      } else {
-        BYTE d1 = b;
-        if (b & 0x80) {
-          status = b;
-          d1 = *p++;
-        }
-        BYTE d2 = 0;
-        if ((status & 0xF0) != 0xC0 && (status & 0xF0) != 0xD0) d2 = *p++;
-        events->push_back({tick, t, DWORD(status) | DWORD(d1) << 8 | DWORD(d2) << 16});
-      }
-    }
-  }
-}
-
-double TickToUs(int64_t tick, int division, const std::map<int64_t, uint32_t>& tempi) {
-  double us = 0;
-  int64_t at = 0;
-  uint32_t tempo = 500000;
-  for (const auto& [t, v] : tempi) {
-    if (t >= tick) break;
-    us += double(t - at) * tempo / division;
-    at = t;
-    tempo = v;
-  }
-  return us + double(tick - at) * tempo / division;
 }
 
 double CpuMs() {
@@ -113,15 +55,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem);
     return 1;
   }
-  std::vector<Due> due;
+  std::vector<SongEvent> due;
   std::map<int64_t, uint32_t> tempi;
-  Walk(song, &due, &tempi);
+  hb::testing::WalkSong(song, &due, &tempi);
   // The player's order: period by period (the first period plays tick 0), and
   // within one period track by track, each track's events in its own order.
-  auto period = [&](const Due& d) {
+  auto period = [&](const SongEvent& d) {
     return int64_t(std::ceil(TickToUs(d.tick, song.nDivision, tempi) / 1000.0 - 1e-6));
   };
-  std::stable_sort(due.begin(), due.end(), [&](const Due& a, const Due& b) {
+  std::stable_sort(due.begin(), due.end(), [&](const SongEvent& a, const SongEvent& b) {
     const int64_t pa = period(a), pb = period(b);
     return pa != pb ? pa < pb : a.track < b.track;
   });

@@ -65,6 +65,14 @@ void UseLetterAt(int dpi) {
   recorder->Clear();
 }
 
+// The same counters for every run: a CSV report has one column each.
+void SetCounters(benchmark::State& state, double pdfBytes, long beforeKb, long peakKb) {
+  state.counters["pdf_kB"] = pdfBytes / 1024.0;
+  state.counters["rss_before_MB"] = double(beforeKb) / 1024.0;
+  state.counters["peak_MB"] = double(peakKb) / 1024.0;
+  state.counters["above_MB"] = double(peakKb - beforeKb) / 1024.0;
+}
+
 void BM_PrintJobPeak(benchmark::State& state) {
   PrintOption = int32_t(state.range(0));
   UseLetterAt(int(state.range(1)));
@@ -72,6 +80,7 @@ void BM_PrintJobPeak(benchmark::State& state) {
     long startKb, peakKb;
     double ms;
     int failed;
+    size_t pdfBytes;
   } f{};
   for (auto _ : state) {
     int fds[2];
@@ -82,10 +91,11 @@ void BM_PrintJobPeak(benchmark::State& state) {
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
-      Figures mine{StatusKb("VmRSS"), 0, 0, 0};
+      Figures mine{StatusKb("VmRSS"), 0, 0, 0, 0};
       const auto start = std::chrono::steady_clock::now();
       mine.failed = PrintOnce();
       mine.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (!recorder->Jobs().empty()) mine.pdfBytes = recorder->Jobs().back().pdf.size();
       mine.peakKb = StatusKb("VmHWM");
       const bool written = write(fds[1], &mine, sizeof mine) == ssize_t(sizeof mine);
       _exit(written ? 0 : 1);
@@ -101,8 +111,7 @@ void BM_PrintJobPeak(benchmark::State& state) {
     }
     state.SetIterationTime(f.ms / 1000.0);
   }
-  state.counters["above_MB"] = double(f.peakKb - f.startKb) / 1024.0;
-  state.counters["peak_MB"] = double(f.peakKb) / 1024.0;
+  SetCounters(state, double(f.pdfBytes), f.startKb, f.peakKb);
 }
 
 BENCHMARK(BM_PrintJobPeak)
@@ -127,9 +136,7 @@ void BM_PrintJob(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (failed) state.SkipWithError("a job failed");
-  state.counters["pdf_kB"] = double(pdfBytes) / 1024.0;
-  state.counters["rss_before_MB"] = double(before) / 1024.0;
-  state.counters["peak_MB"] = double(StatusKb("VmHWM")) / 1024.0;
+  SetCounters(state, double(pdfBytes), before, StatusKb("VmHWM"));
 }
 
 BENCHMARK(BM_PrintJob)

@@ -31,7 +31,7 @@ start_app() {
   shown_ms=$(( $(now_ms) - t0 ))
 }
 
-# 1. The intro. (How fast it comes is tests/bench/startup.sh's to measure.)
+# 1. The intro. (How fast it comes is tests/bench/first_frame.sh's to measure.)
 start_app
 echo "intro window shown after $shown_ms ms"
 shoot_until intro colorful intro || fail "the intro never showed more than 8 colors"

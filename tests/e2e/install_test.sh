@@ -6,7 +6,9 @@
 # prefix has a space in its name, as "/opt/Family Games" would, and the first
 # start goes through the desktop entry, as a desktop's launcher starts it; a
 # start without HOME finds the home the password database gives; a first
-# start on a full disk copies what fits and starts anyway.
+# start on a full disk copies what fits and starts anyway; the catalogs and
+# the entry's names in every language are installed, and the installed
+# program speaks German under a German locale.
 # Screenshots go to the artifact folder.
 #
 # usage: install_test.sh BUILD_DIR ARTIFACT_DIR
@@ -39,6 +41,15 @@ grep -qx 'Categories=Education;Game;KidsGame;' "$entry" || fail "the desktop ent
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 fi
+# the catalogs where the program looks from its own folder, and the entry's
+# names in every language
+for mo in "$build"/locale/*/LC_MESSAGES/hueberry.mo; do
+  lang=$(basename "$(dirname "$(dirname "$mo")")")
+  cmp -s "$mo" "$prefix/share/locale/$lang/LC_MESSAGES/hueberry.mo" || fail "the $lang catalog was not installed"
+done
+grep -qxF 'GenericName[de]=Malbuch' "$entry" || fail "the desktop entry has no German name: $(grep GenericName "$entry")"
+grep -qxF 'Comment[pt_BR]=Pinte desenhos com um clique, para crianças pequenas' "$entry" ||
+  fail "the desktop entry has no Brazilian comment"
 if [[ -d "$build/icons/hicolor" ]]; then
   for n in 16 24 32 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${n}x${n}/apps/hueberry.png"
@@ -106,6 +117,16 @@ start_installed
 xdotool key Return
 shoot_until install-reinstalled page_shown install-reinstalled || fail "no page screen after the reinstall"
 shows install-reinstalled "${sky[@]}" "$start_color" || fail "the color was lost across a reinstall"
+quit_app
+
+# 4b. The installed program finds its catalogs: German under a German locale.
+(cd / && LANG=de_DE.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES= exec "$prefix/bin/hueberry") &
+app=$!
+wait_for_window || fail "no Hueberry window under LANG=de_DE.UTF-8"
+xdotool key Return
+shoot_until install-german page_shown install-german || fail "no page screen under LANG=de_DE.UTF-8"
+diff=$(compare -metric AE "$out/install-german.png[96x45+12+12]" "$build/resources/gen/QuitBtn.de.bmp" null: 2>&1 || true)
+[[ "${diff%% *}" == "0" ]] || fail "the installed program's Quit is not the German one"
 quit_app
 
 # 5. No HOME at all: the launcher asks the password database (here a stand-in

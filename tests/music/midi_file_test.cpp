@@ -266,6 +266,32 @@ TEST_F(MidiFileTest, PlayerKeepsRunningStatusAcrossMetaAndSysEx) {
   g_pfnMidiOutShortMsg = saved;
 }
 
+// Channel pressure carries one data byte and key pressure two, under running
+// status too: the player sends the file's own events, each whole.
+TEST_F(MidiFileTest, PlayerSendsChannelAndKeyPressureAsTheFileHoldsThem) {
+  const MidiShortMsgFn saved = g_pfnMidiOutShortMsg;
+  g_pfnMidiOutShortMsg = Record;
+  const std::vector<DWORD> song = {0x403C90, 0x30D3, 0x31D3, 0x2A3CA0, 0x2B3CA0, 0x05C2, 0x7FD3, 0x003C90};
+  Bytes events;
+  uint8_t running = 0;
+  for (DWORD m : song) {
+    events.push_back(0x05);  // a delta-time the player must not take for data
+    const uint8_t status = uint8_t(m), kind = status & 0xF0;
+    if (status != running) events.push_back(status);
+    running = status;
+    events.push_back(uint8_t(m >> 8));
+    if (kind != 0xC0 && kind != 0xD0) events.push_back(uint8_t(m >> 16));
+  }
+  events.insert(events.end(), kEnd.begin(), kEnd.end());
+  MIDI_FILE file{};
+  const char* problem = ReadMidiFile(Write(Cat({Header(0, 1, 96), Track(events)})).c_str(), &file);
+  ASSERT_EQ(problem, nullptr) << problem;
+  EXPECT_EQ(file.pTracks[0].lTotalTicks, int32_t(5 * song.size()));
+  EXPECT_EQ(PlayAll(file, 0), song);
+  FreeMidiFile(&file);
+  g_pfnMidiOutShortMsg = saved;
+}
+
 TEST_F(MidiFileTest, PlayerEndsATrackAtTheEndOfItsDataWhereTheScanStepsDifferently) {
   const MidiShortMsgFn saved = g_pfnMidiOutShortMsg;
   g_pfnMidiOutShortMsg = Record;

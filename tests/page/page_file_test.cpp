@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "support/app/app_support.h"
+#include "support/test_child.h"
 #include "base/state.h"
 #include "page/buffers.h"
 #include "page/page_image.h"
@@ -367,7 +368,7 @@ int SaveInChild(hb::backend::HeadlessBackend& ui, apptest::BoxAnswerer& answerer
   // The answering thread must not be inside the backend when the process is
   // forked: the child would wait for ever on the lock it held.
   std::unique_lock<std::mutex> held = answerer.Hold();
-  const pid_t child = fork();
+  const pid_t child = testsupport::ForkTestChild();
   if (child == 0) {
     prepare();
     // Only this thread lives on in the child: a box SavePage must never

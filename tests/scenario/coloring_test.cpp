@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "base/state.h"
 #include "hb_platform.h"
@@ -238,15 +239,21 @@ TEST(Coloring, AClickWithNothingToFillDoesNothing) {
   EXPECT_EQ(ClearedFlag(run), 0);
 }
 
+// Walls the uncolored page pixel (100, 100), screen (170, 170), in with lines:
+// a click there is a fill of that pixel alone, which colors nothing.
+void WallInOnePixel(ProgramRun& run) {
+  run.OnProgramThread([] {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) lpDib[size_t(459 - (100 + dy)) * 660 + size_t(100 + dx)] = dx || dy ? 0 : 225;
+  });
+}
+
 TEST(Coloring, AnAreaOfTheClickedPixelAloneIsAFillThatChangesNothing) {
   ProgramRun run;
   WriteLineArt(run.dir() / "bones.col");
   run.StartToPageScreen();
-  run.OnProgramThread([] {
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) lpDib[size_t(459 - (100 + dy)) * 660 + size_t(100 + dx)] = dx || dy ? 0 : 225;
-    bmfPage.bfReserved1 = 1;
-  });
+  WallInOnePixel(run);
+  SetClearedFlag(run, 1);
   const Bytes pixels = PagePixels(run);
   run.ui().Click(170, 170);
   ASSERT_TRUE(run.WaitIdle());
@@ -257,6 +264,25 @@ TEST(Coloring, AnAreaOfTheClickedPixelAloneIsAFillThatChangesNothing) {
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_TRUE(IsFillStartSound(sounds[0]));
   EXPECT_EQ(run.ui().Sounds().Stops(), 0);
+}
+
+TEST(Coloring, ThirtyFourFillsPlayEveryStartSoundOnce) {
+  ProgramRun run;
+  WriteLineArt(run.dir() / "bones.col");
+  run.StartToPageScreen();
+  WallInOnePixel(run);
+  for (int i = 0; i < SOUND_FILL_LAST; ++i) {
+    run.ui().Click(170, 170);
+    ASSERT_TRUE(run.WaitIdle());
+  }
+  const std::vector<HeadlessAudio::Sound> sounds = SoundsSince(run, 0);
+  ASSERT_EQ(sounds.size(), size_t(SOUND_FILL_LAST));
+  std::set<uint64_t> played;
+  for (const HeadlessAudio::Sound& sound : sounds) {
+    EXPECT_TRUE(IsFillStartSound(sound)) << "sound " << sound.serial;
+    played.insert(sound.hash);
+  }
+  EXPECT_EQ(played.size(), size_t(SOUND_FILL_LAST)) << "each of the 34 start sounds once";
 }
 
 // Whether the screen's page area shows the page, left half and right half.

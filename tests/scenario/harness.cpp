@@ -15,6 +15,7 @@
 #include "app/shell.h"
 #include "hb_testing.h"
 #include "base/state.h"
+#include "base/strings.h"
 #include "hb_platform.h"
 #include "support/png_writer.h"
 
@@ -92,6 +93,8 @@ ProgramRun::ProgramRun(std::initializer_list<const char*> missing,
   fs::create_directories(config());
   std::ofstream(config() / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures().string() << "\"\n";
   setenv("XDG_CONFIG_HOME", config().c_str(), 1);
+  // English unless the test names a language, whatever the machine's locale.
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
   for (const auto& [key, value] : env) setenv(key, value, 1);
 }
 
@@ -140,6 +143,10 @@ void ProgramRun::Start() {
     hb::ProgramOptions options;
     options.resources = HueberryResources();
     options.handleSignals = takeSignals_;
+    // The catalogs the build compiled; LANG and the others in the run's
+    // environment choose among them, as the desktop's do.
+    options.textDomain = kTextDomain;
+    options.localeDir = std::string(HB_BINARY_DIR) + "/locale";
     exitCode_.set_value(hb::RunProgramOn(std::move(owned_), WinMain, std::move(options)));
   });
 }
@@ -194,7 +201,7 @@ void ProgramRun::StartToPageScreen() {
 
 void ProgramRun::PassEndingScreen() {
   ASSERT_TRUE(WaitIdle());
-  const ResourceBitmap ending("EndingScrn");
+  const ResourceBitmap ending(LocalBitmap("EndingScrn").c_str());
   EXPECT_TRUE(ShowsBitmap(ui_->Screen(), 0, 0, 800, 540, ending)) << "the ending screen is not shown";
   ui_->Type(VK_RETURN);
 }
@@ -297,6 +304,18 @@ const hb::kernel::ResourceEntry* FindBitmap(const char* name) {
   }
   return nullptr;
 }
+
+}  // namespace
+
+bool HasBitmap(const char* name) { return FindBitmap(name) != nullptr; }
+
+std::string LocalBitmap(const std::string& name) {
+  const std::string& language = hb::kernel::UiLanguage();
+  const std::string local = name + "." + language;
+  return !language.empty() && HasBitmap(local.c_str()) ? local : name;
+}
+
+namespace {
 
 uint32_t Read32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t Read16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }

@@ -119,6 +119,12 @@ class ResourceBitmap {
   std::vector<uint32_t> pixels_;
 };
 
+// Whether the program carries a bitmap of exactly that name ("QuitBtn.de").
+bool HasBitmap(const char* name);
+// The name of the bitmap the running program shows for `name` in its
+// language: "QuitBtn.de" where the build drew one, else `name`.
+std::string LocalBitmap(const std::string& name);
+
 // Whether the screen rectangle (x, y, w, h) shows the bitmap's pixels from (sx, sy).
 bool ShowsBitmap(const hb::backend::Surface& screen, int x, int y, int w, int h,
                  const ResourceBitmap& bitmap, int sx = 0, int sy = 0);

@@ -190,13 +190,18 @@ INSTANTIATE_TEST_SUITE_P(PageScreen, EveryEnding,
                          ::testing::Values(Ending::AltF4, Ending::DesktopClose, Ending::Sigterm), EndingName);
 
 // What keeps the program from writing its pages, for as long as it lasts.
-enum class Unwritable { ReadOnlyFolder, FullDisk };
+enum class Unwritable { ReadOnlyFolder, FullDisk, ReadOnlyFile };
 
 class SavingFails {
  public:
   SavingFails(ProgramRun& run, Unwritable how) : run_(run), how_(how) {
     if (how_ == Unwritable::FullDisk) {
       limit_.emplace(100000);  // a page takes 304,678 bytes
+      return;
+    }
+    // Made read-only by a parent: the mode stops root too, for a file.
+    if (how_ == Unwritable::ReadOnlyFile) {
+      chmod((run_.dir() / "bones.col").c_str(), 0444);
       return;
     }
     chmod(run_.dir().c_str(), 0555);
@@ -208,6 +213,7 @@ class SavingFails {
   void Mend() {
     limit_.reset();
     if (how_ == Unwritable::ReadOnlyFolder) chmod(run_.dir().c_str(), 0755);
+    if (how_ == Unwritable::ReadOnlyFile) chmod((run_.dir() / "bones.col").c_str(), 0644);
   }
 
  private:
@@ -288,11 +294,14 @@ TEST_P(UnwritablePage, IsSavedOnTheWayOutOnceItCanBe) {
 }
 
 std::string UnwritableName(const ::testing::TestParamInfo<Unwritable>& how) {
-  return how.param == Unwritable::FullDisk ? "FullDisk" : "ReadOnlyFolder";
+  static const char* const kNames[] = {"ReadOnlyFolder", "FullDisk", "ReadOnlyFile"};
+  return kNames[int(how.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(PageScreen, UnwritablePage,
-                         ::testing::Values(Unwritable::ReadOnlyFolder, Unwritable::FullDisk), UnwritableName);
+                         ::testing::Values(Unwritable::ReadOnlyFolder, Unwritable::FullDisk,
+                                           Unwritable::ReadOnlyFile),
+                         UnwritableName);
 
 TEST(PageScreen, ClosedOnTheIntroWritesNoPage) {
   ProgramRun run;

@@ -55,7 +55,7 @@ void ExpectPicture(const fs::path& file, const hb::backend::Surface& screen, int
   for (int y = 0; y < 460; ++y)
     for (int x = 0; x < 660; ++x) wrong += png.At(x, y) != Pixel(screen, 70 + x, 70 + y);
   EXPECT_EQ(wrong, 0) << file << ": pixels of the page not as shown";
-  const ResourceBitmap titles("Titles");
+  const ResourceBitmap titles(scenario::LocalBitmap("Titles").c_str());
   for (int y = 460; y < 480; ++y)
     for (int x = 0; x < 660; ++x) {
       constexpr int left = (660 - TITLE_WIDTH) / 2;
@@ -72,6 +72,27 @@ std::vector<std::string> Files(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Under a French desktop the picture is named by the French title, in UTF-8
+// as file names are, and carries the French title band.
+TEST(Pictures, KeptUnderTheTitleInTheDesktopsLanguage) {
+  ProgramRun run({}, {{"LANG", "fr_FR.UTF-8"}});
+  const fs::path kept = run.pictures() / "Hueberry";
+  SetPictureDay("2026-12-21");
+  run.StartToPageScreen();
+  run.ui().Click(kUpX, kUpY);  // round to the last page, Buy Me
+  ASSERT_TRUE(run.WaitIdle());
+  run.ui().Click(kLeftX, kY);
+  ASSERT_TRUE(run.WaitIdle());
+  const hb::backend::Surface colored = run.ui().Screen();
+  run.ui().Click(kDownX, kDownY);
+  ASSERT_TRUE(run.WaitIdle());
+  EXPECT_EQ(Files(kept), std::vector<std::string>{"Ach\xc3\xa8te-moi 2026-12-21.png"});
+  ExpectPicture(kept / "Ach\xc3\xa8te-moi 2026-12-21.png", colored, PAGE_COUNT - 1);
+  run.ui().RequestQuit();
+  run.PassEndingScreen();
+  EXPECT_EQ(run.ExitCode(), 0);
 }
 
 TEST(Pictures, EachColoredPageSavedIsKeptByTitleAndDayAndReplacedTheSameDay) {

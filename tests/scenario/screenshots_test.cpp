@@ -7,8 +7,10 @@
 #include <string>
 
 #include "base/state.h"
+#include "hb_testing.h"
 #include "page/page_list.h"
 #include "scenario/harness.h"
+#include "scenario/languages.h"
 #include "support/png_writer.h"
 #include "ui/page_title.h"
 
@@ -33,20 +35,47 @@ bool Shows(ProgramRun& run, int x, int y, int w, int h, const char* bitmap, int 
   return ShowsBitmap(run.ui().Screen(), x, y, w, h, ResourceBitmap(bitmap), sx, sy);
 }
 
-TEST(Screenshots, EveryScreenAndDialog) {
-  ProgramRun run;
+using scenario::Language;
+using scenario::kLanguages;
+
+class Screenshots : public ::testing::TestWithParam<Language> {
+ protected:
+  // English where it always was, every other language in a folder of its own.
+  std::string Shot(const std::string& name) const {
+    const std::string code = GetParam().code;
+    return code == "en" ? name : code + "/" + name;
+  }
+  // The language's own picture of `name`, where the build drew one; the
+  // program must have chosen the language LANG names.
+  std::string Local(const std::string& name) const {
+    const std::string code = GetParam().code, local = name + "." + code;
+    EXPECT_EQ(hb::kernel::UiLanguage(), code == "en" ? "" : code);
+    return code != "en" && scenario::HasBitmap(local.c_str()) ? local : name;
+  }
+  bool ShowsLocal(ProgramRun& run, int x, int y, int w, int h, const std::string& name, int sx = 0,
+                  int sy = 0) const {
+    return Shows(run, x, y, w, h, Local(name).c_str(), sx, sy);
+  }
+};
+
+TEST_P(Screenshots, EveryScreenAndDialog) {
+  ProgramRun run({}, {{"LANG", GetParam().locale}});
   run.Start();
   ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(Shows(run, 230, 134, 332, 212, "IntroScr"));
-  Shoot(run, "01-intro");
+  EXPECT_TRUE(ShowsLocal(run, 235, 354, 320, 55, "CopyRight"));
+  Shoot(run, Shot("01-intro"));
 
   run.ui().Type(VK_RETURN);
   ASSERT_TRUE(run.WaitIdle());
+  EXPECT_TRUE(ShowsLocal(run, 12, 12, 96, 45, "QuitBtn"));
+  EXPECT_TRUE(ShowsLocal(run, 318, 12, 79, 45, "PrintBtn"));
+  EXPECT_TRUE(ShowsLocal(run, 403, 12, 79, 45, "ClearBtn"));
   for (int step = 0; step < PAGE_COUNT; ++step) {
-    EXPECT_TRUE(Shows(run, TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT, "Titles", 0,
-                      10 * PageTitleRows[step]))
+    EXPECT_TRUE(ShowsLocal(run, TITLE_LEFT, TITLE_TOP, TITLE_WIDTH, TITLE_BAND_HEIGHT, "Titles", 0,
+                           10 * PageTitleRows[step]))
         << "page " << step;
-    Shoot(run, "02-page-" + std::to_string(step + 1));
+    Shoot(run, Shot("02-page-" + std::to_string(step + 1)));
     run.ui().Type(VK_DOWN);
     ASSERT_TRUE(run.WaitIdle());
   }
@@ -54,46 +83,55 @@ TEST(Screenshots, EveryScreenAndDialog) {
   // a command button held down, then let go off it so that it does nothing
   run.ui().PressMouse(kInfoButton.x, kInfoButton.y);
   ASSERT_TRUE(run.WaitIdle());
-  EXPECT_TRUE(Shows(run, 692, 12, 96, 45, "InfoBtnDn"));
-  Shoot(run, "02-page-button-held");
+  EXPECT_TRUE(ShowsLocal(run, 692, 12, 96, 45, "InfoBtnDn"));
+  Shoot(run, Shot("02-page-button-held"));
   run.ui().MoveMouse(400, 300);
   run.ui().ReleaseMouse(400, 300);
   ASSERT_TRUE(run.WaitIdle());
-  EXPECT_TRUE(Shows(run, 692, 12, 96, 45, "InfoBtn"));
+  EXPECT_TRUE(ShowsLocal(run, 692, 12, 96, 45, "InfoBtn"));
 
   run.ui().Click(kInfoButton.x, kInfoButton.y);
   ASSERT_TRUE(run.WaitIdle());
-  EXPECT_TRUE(Shows(run, 298, 368, 208, 46, "DoneBtnUp"));
-  Shoot(run, "03-info");
+  EXPECT_TRUE(ShowsLocal(run, 298, 368, 208, 46, "DoneBtnUp"));
+  EXPECT_TRUE(ShowsLocal(run, 298, 190, 208, 46, "AboutUp"));
+  Shoot(run, Shot("03-info"));
   run.ui().Click(kAbout.x, kAbout.y);
   ASSERT_TRUE(run.WaitIdle());
   EXPECT_TRUE(Shows(run, 238, 140, 324, 20, "AboutTextFrame"));
-  Shoot(run, "04-about");
+  Shoot(run, Shot("04-about"));
   run.ui().Type(VK_ESCAPE);
   ASSERT_TRUE(run.WaitIdle());
   run.ui().Click(kPrintOptions.x, kPrintOptions.y);
   ASSERT_TRUE(run.WaitIdle());
-  EXPECT_TRUE(Shows(run, 274, 202, 248, 24, "PrintOptions"));  // above the radio buttons
-  Shoot(run, "05-print-options");
+  EXPECT_TRUE(ShowsLocal(run, 274, 202, 248, 24, "PrintOptions"));  // above the radio buttons
+  Shoot(run, Shot("05-print-options"));
   run.ui().Type(VK_ESCAPE);
   ASSERT_TRUE(run.WaitIdle());
+  run.ui().Type(VK_ESCAPE);
+  ASSERT_TRUE(run.WaitIdle());
+
+  // the system's print dialog, in the same language
+  run.ui().Type('P');
+  ASSERT_TRUE(run.WaitIdle());
+  Shoot(run, Shot("05-print-dialog"));
   run.ui().Type(VK_ESCAPE);
   ASSERT_TRUE(run.WaitIdle());
 
   run.ui().RequestQuit();
   ASSERT_TRUE(run.WaitIdle());
-  EXPECT_TRUE(Shows(run, 354, 544, 96, 46, "QuitBtnUpEnd"));
-  Shoot(run, "07-ending");
+  EXPECT_TRUE(ShowsLocal(run, 354, 544, 96, 46, "QuitBtnUpEnd"));
+  EXPECT_TRUE(ShowsLocal(run, 0, 0, 800, 240, "EndingScrn"));
+  Shoot(run, Shot("07-ending"));
   run.ui().Type(VK_RETURN);
   EXPECT_EQ(run.ExitCode(), 0);
 }
 
-TEST(Screenshots, MessageBox) {
-  ProgramRun run({"duck.col"});
+TEST_P(Screenshots, MessageBox) {
+  ProgramRun run({"duck.col"}, {{"LANG", GetParam().locale}});
   run.StartToPageScreen();
   run.ui().Type(VK_DOWN);
-  EXPECT_EQ(run.WaitMessageBox(), "Hueberry|The file duck.col is missing.|OK|warning");
-  EXPECT_TRUE(std::filesystem::exists(run.SaveScreen("screens/06-message-box")));
+  EXPECT_EQ(run.WaitMessageBox(), GetParam().missingPageBox);
+  EXPECT_TRUE(std::filesystem::exists(run.SaveScreen("screens/" + Shot("06-message-box"))));
   run.ui().Type(VK_RETURN);  // the box waited for is answered here
   ASSERT_TRUE(run.WaitIdle());
   run.ui().RequestQuit();
@@ -101,13 +139,15 @@ TEST(Screenshots, MessageBox) {
   EXPECT_EQ(run.ExitCode(), 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(InEachLanguage, Screenshots, ::testing::ValuesIn(kLanguages), scenario::LanguageName());
+
 }  // namespace
 
 namespace {
 
 // The Undo button out of use, usable after a fill, and flashing under its
 // shortcut key (the frame of the flash, as it reached the screen).
-TEST(Screenshots, UndoButton) {
+TEST(UndoScreenshots, UndoButton) {
   constexpr int kX = 429, kY = 543;
   ProgramRun run;
   run.StartToPageScreen();

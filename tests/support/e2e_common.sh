@@ -2,7 +2,8 @@
 # display. Source it with `build` (the build folder) and `out` (where the
 # screenshots go; may be unset for a script that takes none). It defines:
 #   e2e_workdir TAG       a fresh folder holding the delivered files, made the
-#                         current one; it goes, with the program, the window
+#                         current one, and the locale English (LANG=C.UTF-8);
+#                         the folder goes, with the program, the window
 #                         manager and the display, when the script ends
 #   fail MSG              ends the script with MSG ($fail_context, if set, names the case)
 #   now_ms                milliseconds of the clock
@@ -44,6 +45,9 @@ e2e_workdir() {
   mkdir -p "$work/.config"
   echo "XDG_PICTURES_DIR=\"$work/Pictures\"" >"$work/.config/user-dirs.dirs"
   export XDG_CONFIG_HOME="$work/.config"
+  # English, whatever the machine's locale: a script that wants a language names it.
+  unset LANGUAGE LC_ALL LC_MESSAGES
+  export LANG=C.UTF-8
 }
 
 fail() { echo "FAIL${fail_context:+ ($fail_context)}: $*"; exit 1; }

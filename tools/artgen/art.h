@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ using hbtools::Surface;
 class Output {
 public:
     Output(std::string resourcesDir, std::string genDir) : res_(std::move(resourcesDir)), gen_(std::move(genDir)) {}
+    // From here on the pictures are drawn in `lang` ("" for English): each
+    // is written as "<name>.<lang>", and left out where it came out the
+    // same as the English one (a picture without words, a word the same in
+    // both), which then stands for it.
+    void setLanguage(const std::string& lang) { lang_ = lang; }
     std::string svg(const std::string& name) const { return res_ + "/art/" + name; }
     std::string artDir() const { return res_ + "/art"; }
     void bmp24(const std::string& name, const Image& img, int w, int h);
@@ -30,10 +36,30 @@ public:
 
 private:
     static std::string fileName(const std::string& name);
+    // The name to write `img` under, or "" to leave it out.
+    std::string named(const std::string& name, const Image& img);
     void check(const std::string& name, const Image& img, int w, int h) const;
     std::string res_, gen_;
     std::vector<std::string> lines_;
+    std::string lang_;
+    std::map<std::string, std::vector<uint32_t>> english_;
 };
+
+// ---- words -------------------------------------------------------------------
+// Marks an English word for the catalogs (xgettext's keyword); tr() gives it
+// in the language being drawn.
+#define N_(english) english
+#define NC_(context, english) english
+// Reads the compiled catalog (a .mo file) the words are drawn from next; an
+// empty path: English.
+void useCatalog(const std::string& moFile);
+// `context`: the catalog's msgctxt, where one word has two translations.
+std::string tr(const std::string& english, const char* context = nullptr);
+const std::string& drawingLanguage();
+// Every word drawn is measured against its box; one that does not fit at the
+// smallest size allowed stops the build, naming the word, the language and
+// the box.
+[[noreturn]] void doesNotFit(const std::string& where, const std::string& word, double need, double room);
 
 // ---- the title strip ----------------------------------------------------------
 // Where the page's title band is copied on the bottom bar's plate, as the
@@ -69,6 +95,15 @@ void woodTile(Surface& s, int w, int h, bool pressed, int seed, double radius = 
 // `halo` is the strength of the pale rim that lifts the letters off the grain.
 void label(cairo_t* cr, const std::string& text, double cx, double y, double size, uint32_t color,
            const char* face = "Comic Neue", double halo = 0.55);
+// The ink of a label as label() draws it, left of and right of its centre,
+// above and below its baseline: the letters, and with `halo` their pale rim.
+struct Ink { double left, right, top, bottom; };
+Ink labelInk(cairo_t* cr, const std::string& text, double size, const char* face = "Comic Neue", bool halo = true);
+// The largest size, from `size` down in half pixels to `smallest`, at which
+// the label's ink with its halo spans no more than `room` pixels; a word
+// that does not fit even at `smallest` stops the build.
+double fitLabel(cairo_t* cr, const std::string& where, const std::string& text, double size, double room,
+                double smallest, const char* face = "Comic Neue");
 
 // ---- the parts -------------------------------------------------------------
 void makeFrame(Output& out);

@@ -1,5 +1,8 @@
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "tools/artgen/art.h"
@@ -18,15 +21,29 @@ void Output::check(const std::string& name, const Image& img, int w, int h) cons
                                  ", wanted " + std::to_string(w) + "x" + std::to_string(h));
 }
 
-void Output::bmp24(const std::string& name, const Image& img, int w, int h) {
-    check(name, img, w, h);
+std::string Output::named(const std::string& name, const Image& img) {
+    if (lang_.empty()) {
+        english_[name] = img.px;
+        return name;
+    }
+    auto english = english_.find(name);
+    if (english != english_.end() && english->second == img.px) return {};
+    return name + "." + lang_;
+}
+
+void Output::bmp24(const std::string& given, const Image& img, int w, int h) {
+    check(given, img, w, h);
+    const std::string name = named(given, img);
+    if (name.empty()) return;
     std::string file = fileName(name) + ".bmp";
     hbtools::writeBmp24(gen_ + "/" + file, img);
     lines_.push_back("BITMAP " + name + " " + file);
 }
 
-void Output::bmp8(const std::string& name, const Image& img, int w, int h, std::vector<uint32_t> exact) {
-    check(name, img, w, h);
+void Output::bmp8(const std::string& given, const Image& img, int w, int h, std::vector<uint32_t> exact) {
+    check(given, img, w, h);
+    const std::string name = named(given, img);
+    if (name.empty()) return;
     std::string file = fileName(name) + ".bmp";
     hbtools::writeBmp8(gen_ + "/" + file, img, std::move(exact));
     lines_.push_back("BITMAP " + name + " " + file);
@@ -209,6 +226,91 @@ void label(cairo_t* cr, const std::string& text, double cx, double y, double siz
     setColor(cr, color);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+// ---- words -------------------------------------------------------------------
+namespace {
+
+std::map<std::string, std::string> catalog;
+std::string catalogLanguage;
+
+uint32_t word32(const std::string& bytes, size_t at, bool swap) {
+    if (at + 4 > bytes.size()) throw std::runtime_error("catalog cut short");
+    uint32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return swap ? __builtin_bswap32(v) : v;
+}
+
+std::string piece(const std::string& bytes, size_t table, uint32_t i, bool swap) {
+    const uint32_t length = word32(bytes, table + 8 * size_t(i), swap);
+    const uint32_t offset = word32(bytes, table + 8 * size_t(i) + 4, swap);
+    if (size_t(offset) + length > bytes.size()) throw std::runtime_error("catalog entry out of the file");
+    return bytes.substr(offset, length);
+}
+
+}  // namespace
+
+void useCatalog(const std::string& moFile) {
+    catalog.clear();
+    catalogLanguage.clear();
+    if (moFile.empty()) return;
+    std::ifstream in(moFile, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + moFile);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // GNU .mo: magic, revision, count, the originals' table, the translations' table.
+    const uint32_t magic = word32(bytes, 0, false);
+    const bool swap = magic == 0xde120495u;
+    if (magic != 0x950412deu && !swap) throw std::runtime_error(moFile + " is not a compiled catalog");
+    const uint32_t count = word32(bytes, 8, swap);
+    const size_t originals = word32(bytes, 12, swap), translations = word32(bytes, 16, swap);
+    for (uint32_t i = 0; i < count; ++i)
+        catalog[piece(bytes, originals, i, swap)] = piece(bytes, translations, i, swap);
+    const std::string& header = catalog[""];
+    const size_t at = header.find("Language: ");
+    if (at == std::string::npos) throw std::runtime_error(moFile + " names no language");
+    catalogLanguage = header.substr(at + 10, header.find('\n', at) - at - 10);
+}
+
+std::string tr(const std::string& english, const char* context) {
+    if (catalogLanguage.empty()) return english;
+    // a word with a context is kept under "<context>\x04<word>"
+    auto found = catalog.find(context ? std::string(context) + '\x04' + english : english);
+    if (found == catalog.end() || found->second.empty())
+        throw std::runtime_error("\"" + english + "\" has no translation in " + catalogLanguage);
+    return found->second;
+}
+
+const std::string& drawingLanguage() { return catalogLanguage; }
+
+void doesNotFit(const std::string& where, const std::string& word, double need, double room) {
+    char figures[96];
+    std::snprintf(figures, sizeof figures, ": needs %.1f pixels, the box gives %.1f", need, room);
+    throw std::runtime_error("\"" + word + "\" (" + (catalogLanguage.empty() ? "en" : catalogLanguage) +
+                             ") does not fit " + where + figures);
+}
+
+Ink labelInk(cairo_t* cr, const std::string& text, double size, const char* face, bool withHalo) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_restore(cr);
+    // label() starts the word at the centre less half its advance, rounded,
+    // and strokes a halo 2.5 wide round the letters
+    const double start = -e.x_advance / 2, halo = withHalo ? 1.25 : 0;
+    return {-(start + e.x_bearing) + halo + 0.5, start + e.x_bearing + e.width + halo + 0.5, -e.y_bearing + halo,
+            e.y_bearing + e.height + halo};
+}
+
+double fitLabel(cairo_t* cr, const std::string& where, const std::string& text, double size, double room,
+                double smallest, const char* face) {
+    for (double s = size;; s -= 0.5) {
+        const Ink ink = labelInk(cr, text, s, face);
+        const double need = 2 * std::max(ink.left, ink.right);
+        if (need <= room) return s;
+        if (s - 0.5 < smallest) doesNotFit(where, text, need, room);
+    }
 }
 
 }  // namespace art

@@ -26,25 +26,33 @@ struct Face {
     Bed bed;
     int bx, by;           // where the button sits on its picture
     const char* off = nullptr;  // the face while out of use, or nullptr
+    const char* context = nullptr;  // the catalog's context of the word, if it has one
 };
 
 enum class Look { Up, Down, Off };
 
 const Face kFaces[] = {
-    {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, "Quit", 67, 18, Bed::Frame, 0, 0},
-    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, "Print", 58, 14, Bed::Frame, 0, 0, "PrintBtnOff"},
-    {"ClearBtn", "ClearBtnDn", 79, 45, "clear.svg", 4, 5, 35, "Clear", 58, 14, Bed::Frame, 0, 0},
-    {"InfoBtn", "InfoBtnDn", 96, 45, "info.svg", 6, 4, 37, "Info", 67, 18, Bed::Frame, 0, 0},
+    // TRANSLATORS: the words on the picture buttons are short and plain, for
+    // a child's parent at a glance; a long one is drawn smaller to fit its
+    // button (Print and Clear have some 36 pixels, Quit and Info 50).
+    {"QuitBtn", "QuitBtnDn", 96, 45, "quit.svg", 5, 4, 37, N_("Quit"), 67, 18, Bed::Frame, 0, 0},
+    {"PrintBtn", "PrintBtnDn", 79, 45, "print.svg", 4, 5, 35, N_("Print"), 58, 14, Bed::Frame, 0, 0, "PrintBtnOff"},
+    {"ClearBtn", "ClearBtnDn", 79, 45, "clear.svg", 4, 5, 35, N_("Clear"), 58, 14, Bed::Frame, 0, 0},
+    {"InfoBtn", "InfoBtnDn", 96, 45, "info.svg", 6, 4, 37, N_("Info"), 67, 18, Bed::Frame, 0, 0},
     {"UpBtn", "UpBtnDn", 53, 45, "arrow_up.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
     {"DownBtn", "DownBtnDn", 53, 45, "arrow_down.svg", 7.5, 3.5, 38, nullptr, 0, 0, Bed::Frame, 0, 0},
     {"UndoBtn", "UndoBtnDn", 45, 45, "undo.svg", 4, 3.5, 37, nullptr, 0, 0, Bed::Frame, 0, 0, "UndoBtnOff"},
     // the intro's and the dialogs' OK, all at (128, 300) of the wooden panel
-    {"OKButtonUp", "OKButtonDown", 96, 46, "check.svg", 8, 5, 36, "OK", 66, 21, Bed::Panel, 128, 300},
-    {"QuitBtnUpEnd", "QuitBtnDnEnd", 96, 46, "check.svg", 8, 5, 36, "OK", 66, 21, Bed::Ending, 354, 544},
+    // TRANSLATORS: beside a check mark, on the intro's, the dialogs' and the
+    // ending's button; a message box's OK is another word.
+    {"OKButtonUp", "OKButtonDown", 96, 46, "check.svg", 8, 5, 36, NC_("picture button", "OK"), 66, 21, Bed::Panel, 128, 300,
+     nullptr, "picture button"},
+    {"QuitBtnUpEnd", "QuitBtnDnEnd", 96, 46, "check.svg", 8, 5, 36, NC_("picture button", "OK"), 66, 21, Bed::Ending, 354,
+     544, nullptr, "picture button"},
     // the picture buttons of the Info box
-    {"AboutUp", "AboutDown", 208, 46, "berry.svg", 14, 4, 38, "About", 128, 21, Bed::Panel, 78, 70},
-    {"PrintOptUp", "PrintOptDown", 208, 46, "print.svg", 14, 5, 36, "Printing Options", 128, 21, Bed::Panel, 78, 136},
-    {"DoneBtnUp", "DoneBtnDown", 208, 46, "check.svg", 14, 5, 36, "Done", 128, 21, Bed::Panel, 78, 248},
+    {"AboutUp", "AboutDown", 208, 46, "berry.svg", 14, 4, 38, N_("About"), 128, 21, Bed::Panel, 78, 70},
+    {"PrintOptUp", "PrintOptDown", 208, 46, "print.svg", 14, 5, 36, N_("Printing Options"), 128, 21, Bed::Panel, 78, 136},
+    {"DoneBtnUp", "DoneBtnDown", 208, 46, "check.svg", 14, 5, 36, N_("Done"), 128, 21, Bed::Panel, 78, 248},
 };
 
 Image piece(const Image& from, int x0, int y0, int w, int h) {
@@ -54,6 +62,15 @@ Image piece(const Image& from, int x0, int y0, int w, int h) {
     return img;
 }
 
+// The smallest a button's word is drawn: below it a word is too small to read
+// at a glance, and the build stops instead.
+constexpr double kSmallestWord = 9;
+// A word that would be drawn smaller than this beside the whole picture (a
+// long one in another language) makes the picture give way, down to
+// kSmallestPicture of its size, before it is made smaller still.
+constexpr double kComfortableWord = 14;
+constexpr double kSmallestPicture = 0.7;
+
 // The largest size up to `size` at which the word fits `room` pixels.
 double fitSize(cairo_t* cr, const std::string& word, double size, double room) {
     cairo_save(cr);
@@ -62,10 +79,49 @@ double fitSize(cairo_t* cr, const std::string& word, double size, double room) {
         cairo_set_font_size(cr, size);
         cairo_text_extents_t e;
         cairo_text_extents(cr, word.c_str(), &e);
-        if (e.x_advance <= room || size <= 9) break;
+        if (e.x_advance <= room || size < kSmallestWord + 0.5) break;
     }
     cairo_restore(cr);
     return size;
+}
+
+// Where a face's picture and word go.
+struct FaceLayout {
+    double ix, iy, isz;   // the picture's box
+    double cx, size;      // the word's centre and size
+};
+
+FaceLayout layOut(cairo_t* cr, const Face& f, const std::string& word) {
+    FaceLayout l{f.ix, f.iy, f.isz, f.lx, 0};
+    if (word.empty()) return l;
+    const std::string where = std::string("its button ") + f.up;
+    for (int step = 0;; ++step) {
+        const double scale = 1 - 0.05 * step;
+        l.isz = f.isz * scale;
+        l.iy = f.iy + (f.isz - l.isz) / 2;
+        // beside a picture that gave way the word keeps two pixels from it
+        // and six from the rim, clear of the tile's bevel
+        const double left = l.ix + l.isz + (step ? 2 : 0), right = f.w - (step ? 6 : std::max(4.0, f.ix));
+        // the word fills the room right of the picture, and a long one keeps
+        // as much air from the rim as the picture keeps from the left edge;
+        // beside a picture that gave way it takes the middle of that room
+        l.cx = step == 0 ? f.lx : (left + right) / 2;
+        const double room = 2 * std::min(l.cx - left, right - l.cx);
+        l.size = fitSize(cr, word, f.lsize, room);
+        // its letters stay off the picture and the rim (only their pale halo
+        // may reach the picture's box)
+        auto inside = [&] {
+            const Ink i = labelInk(cr, word, l.size, "Comic Neue", false);
+            return l.cx - i.left >= left && l.cx + i.right <= right;
+        };
+        while (!inside() && l.size >= kSmallestWord + 0.5) l.size -= 0.5;
+        if (inside() && l.size >= kComfortableWord) return l;
+        if (scale - 0.05 < kSmallestPicture - 1e-9) {
+            const Ink ink = labelInk(cr, word, l.size, "Comic Neue", false);
+            if (!inside() || l.size < kSmallestWord) doesNotFit(where, word, ink.left + ink.right, right - left);
+            return l;
+        }
+    }
 }
 
 Image drawFace(const Output& out, const Face& f, Look look, int seed, const Image* backdrop) {
@@ -75,6 +131,8 @@ Image drawFace(const Output& out, const Face& f, Look look, int seed, const Imag
     if (backdrop) under = piece(*backdrop, f.bx, f.by, f.w, f.h);
     woodTile(s, f.w, f.h, pressed, seed, 8.0, under ? &*under : nullptr);
     cairo_t* cr = s.cr();
+    const std::string word = f.word ? tr(f.word, f.context) : std::string();
+    const FaceLayout l = layOut(cr, f, word);
     cairo_save(cr);
     roundedRect(cr, 1, 1, f.w - 2, f.h - 2, 7);
     cairo_clip(cr);
@@ -82,22 +140,22 @@ Image drawFace(const Output& out, const Face& f, Look look, int seed, const Imag
     if (f.svg && look == Look::Off) {
         // faded, so that the grain shows through it: there to see, not to press
         cairo_push_group(cr);
-        hbtools::drawSvg(cr, out.svg(f.svg), f.ix, f.iy, f.isz, f.isz);
+        hbtools::drawSvg(cr, out.svg(f.svg), l.ix, l.iy, l.isz, l.isz);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, 0.3);
     } else if (f.svg) {
-        hbtools::drawSvg(cr, out.svg(f.svg), f.ix + dx, f.iy + dy, f.isz, f.isz);
+        hbtools::drawSvg(cr, out.svg(f.svg), l.ix + dx, l.iy + dy, l.isz, l.isz);
     }
     if (f.word) {
-        // the word fills the room right of the picture, and a long one keeps
-        // as much air from the rim as the picture keeps from the left edge
-        const double left = f.ix + f.isz, right = f.w - std::max(4.0, f.ix);
-        const double room = 2 * std::min(f.lx - left, right - f.lx);
-        const double size = fitSize(cr, f.word, f.lsize, room);
+        // inside the tile's height too
+        const Ink ink = labelInk(cr, word, l.size, "Comic Neue", false);
+        const double baseline = f.h / 2.0 + l.size * 0.36;
+        if (baseline - ink.top < 2 || baseline + ink.bottom > f.h - 2)
+            doesNotFit(std::string("the height of its button ") + f.up, word, ink.top + ink.bottom, f.h - 4);
         // out of use, the word fades with the picture
         if (look == Look::Off) cairo_push_group(cr);
         // in the shade of a pressed face a bright rim would only blur the word
-        label(cr, f.word, f.lx + dx, f.h / 2.0 + size * 0.36 + dy, size, kInk, "Comic Neue", pressed ? 0.25 : 0.55);
+        label(cr, word, l.cx + dx, baseline + dy, l.size, kInk, "Comic Neue", pressed ? 0.25 : 0.55);
         if (look == Look::Off) {
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, 0.3);

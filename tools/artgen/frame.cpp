@@ -136,14 +136,20 @@ void makeFrame(Output& out) {
 }
 
 // ---- titles ------------------------------------------------------------------
+// The smallest a title is drawn; one that fits only smaller stops the build.
+constexpr double kSmallestTitle = 7;
+
 void makeTitles(Output& out) {
+    // TRANSLATORS: page titles, in capitals, on a strip 86 pixels wide: a
+    // long one is drawn smaller. Capitals with marks above them (É, Ü) are
+    // drawn smaller to keep the mark on the strip; one below (Ç) does not fit.
     static const char* const kTitles[51] = {
-        "BUY ME", "AIRPLANE", "ALPHABET", "ANT", "ART", "BALL", "BASKET", "BEETLE", "BELLS", "BLOCKS",
-        "BONES", "BUTTERFLY", "CAKE", "CANDLES", "CANDY", "CHRISTMAS", "CLOCK", "COLLIES", "DESIGN", "DISKS",
-        "DOGS", "DUCK", "EGG", "FLOWERS", "FOOTBALL", "FROG", "GUM", "JACK-O-LANTERN", "LADYBUG", "LINES",
-        "MAILBOXES", "MAP", "NUMBERS", "PAINT", "PARROTS", "PIG", "PLANE", "PTERODACTYL", "PUMPKIN", "SHARKS",
-        "SNOW", "SPIDER", "STAR", "TANK", "TIC-TAC-TOE", "TOOLS", "TREE", "TRICERATOPS", "UMBRELLA", "WHALE",
-        "YARD"};
+        N_("BUY ME"), N_("AIRPLANE"), N_("ALPHABET"), N_("ANT"), N_("ART"), N_("BALL"), N_("BASKET"), N_("BEETLE"), N_("BELLS"), N_("BLOCKS"),
+        N_("BONES"), N_("BUTTERFLY"), N_("CAKE"), N_("CANDLES"), N_("CANDY"), N_("CHRISTMAS"), N_("CLOCK"), N_("COLLIES"), N_("DESIGN"), N_("DISKS"),
+        N_("DOGS"), N_("DUCK"), N_("EGG"), N_("FLOWERS"), N_("FOOTBALL"), N_("FROG"), N_("GUM"), N_("JACK-O-LANTERN"), N_("LADYBUG"), N_("LINES"),
+        N_("MAILBOXES"), N_("MAP"), N_("NUMBERS"), N_("PAINT"), N_("PARROTS"), N_("PIG"), N_("PLANE"), N_("PTERODACTYL"), N_("PUMPKIN"), N_("SHARKS"),
+        N_("SNOW"), N_("SPIDER"), N_("STAR"), N_("TANK"), N_("TIC-TAC-TOE"), N_("TOOLS"), N_("TREE"), N_("TRICERATOPS"), N_("UMBRELLA"), N_("WHALE"),
+        N_("YARD")};
     const int w = kTitleWidth, band = kTitleBand;
     // Coverage only: the ink is laid over the plate color by hand below, so a
     // pixel with no ink is exactly the plate.
@@ -161,30 +167,67 @@ void makeTitles(Output& out) {
     for (int i = 0; i < 51; ++i) {
         // letters spaced a little apart read better at this size; a long
         // title gives up the spacing first, then size, to fit the strip
-        std::string t = kTitles[i];
+        const std::string t = tr(kTitles[i]);
+        // one letter at a time, each a whole UTF-8 character
+        std::vector<std::string> letters;
+        for (size_t k = 0; k < t.size();) {
+            size_t n = 1;
+            while (k + n < t.size() && (static_cast<unsigned char>(t[k + n]) & 0xC0) == 0x80) ++n;
+            letters.push_back(t.substr(k, n));
+            k += n;
+        }
         double spacing = 0.8, size = 11, total = 0;
         std::vector<double> adv;
-        for (;;) {
+        auto measure = [&] {
             cairo_set_font_size(cr, size);
             adv.clear();
             total = 0;
-            for (char c : t) {
-                char str[2] = {c, 0};
+            for (const std::string& letter : letters) {
                 cairo_text_extents_t e;
-                cairo_text_extents(cr, str, &e);
+                cairo_text_extents(cr, letter.c_str(), &e);
                 adv.push_back(e.x_advance);
                 total += e.x_advance + spacing;
             }
             total -= spacing;
-            if (total <= w - 2 || size <= 7) break;
+        };
+        for (;;) {
+            measure();
+            if (total <= w - 2 || size <= kSmallestTitle) break;
             if (spacing > 0) spacing = std::max(0.0, spacing - 0.4);
             else size -= 0.5;
         }
+        // the ink stays on the strip, every row of it: a tail below the line
+        // (Q) lifts the title a row, a mark above a capital (É, Ü) lowers it
+        // a row, and what still does not fit is made smaller
+        int baseline = 9;
+        auto fitsAt = [&](int line) {
+            cairo_text_extents_t e;
+            cairo_text_extents(cr, t.c_str(), &e);
+            return line + e.y_bearing >= 0 && line + e.y_bearing + e.height <= band;
+        };
+        auto placed = [&] {
+            for (int line : {9, 10, 8})
+                if (fitsAt(line)) {
+                    baseline = line;
+                    return true;
+                }
+            return false;
+        };
+        while (!placed() && size > kSmallestTitle) {
+            size -= 0.5;
+            measure();
+        }
+        const std::string where = "the title strip";
+        if (total > w - 2) doesNotFit(where, t, total, w - 2);
+        if (!placed()) {
+            cairo_text_extents_t e;
+            cairo_text_extents(cr, t.c_str(), &e);
+            doesNotFit(where + " (its height)", t, e.height, band);
+        }
         double x = std::round((w - total) / 2);
-        for (size_t k = 0; k < t.size(); ++k) {
-            char str[2] = {t[k], 0};
-            cairo_move_to(cr, std::round(x), band * i + 9);
-            cairo_show_text(cr, str);
+        for (size_t k = 0; k < letters.size(); ++k) {
+            cairo_move_to(cr, std::round(x), band * i + baseline);
+            cairo_show_text(cr, letters[k].c_str());
             x += adv[k] + spacing;
         }
     }

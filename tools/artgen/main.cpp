@@ -1,5 +1,7 @@
-// hb_artgen RESOURCES_DIR GEN_DIR: draws every bitmap, the cursor and the icon
-// the program embeds, and writes GEN_DIR/art.manifest naming them.
+// hb_artgen RESOURCES_DIR GEN_DIR [CATALOG.mo...]: draws every bitmap, the
+// cursor and the icon the program embeds, and writes GEN_DIR/art.manifest
+// naming them. The pictures with words are drawn again in the language of
+// each compiled catalog given, as "<name>.<lang>".
 // hb_artgen --desktop-icons RESOURCES_DIR OUT_DIR: the desktop entry's icons.
 #include <cstdio>
 #include <exception>
@@ -17,8 +19,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: hb_artgen RESOURCES_DIR GEN_DIR | --desktop-icons RESOURCES_DIR OUT_DIR\n");
+    if (argc < 3) {
+        std::fprintf(stderr,
+                     "usage: hb_artgen RESOURCES_DIR GEN_DIR [CATALOG.mo...] | --desktop-icons RESOURCES_DIR OUT_DIR\n");
         return 2;
     }
     try {
@@ -29,6 +32,13 @@ int main(int argc, char** argv) {
         art::makePalette(out);
         art::makeScreens(out);
         art::makeCursorAndIcon(out);
+        for (int i = 3; i < argc; ++i) {
+            art::useCatalog(argv[i]);
+            out.setLanguage(art::drawingLanguage());
+            art::makeTitles(out);
+            art::makeFaces(out);
+            art::makeScreens(out);
+        }
         out.writeManifest();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hb_artgen: %s\n", e.what());

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 #include "tools/artgen/art.h"
 
@@ -43,9 +46,75 @@ Image panelImage(const Output& out) {
     return s.opaque();
 }
 
+namespace {
+
+// The words of the ending picture, as ending.svg has them in English: each is
+// put in the language being drawn, at the largest size up to the picture's
+// own at which it keeps clear of the picture's sides, outline and all.
+struct EndingWord {
+    const char* english;
+    double size, outline;
+    double room;  // centred on the picture's middle
+};
+const EndingWord kEndingWords[] = {
+    // TRANSLATORS: the big goodbye on the last screen, to a small child.
+    // Level with the sun (its left edge at 621), it keeps 8 pixels from it.
+    {N_("Bye-bye!"), 96, 10, 2 * (621 - 400 - 8)},
+    // below the sun: 40 pixels from each side of the picture
+    {N_("See you soon"), 44, 7, 800 - 2 * 40},
+};
+
+std::string xmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string endingSvg(const Output& out) {
+    std::ifstream in(out.svg("ending.svg"), std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + out.svg("ending.svg"));
+    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Surface probe(1, 1);
+    for (const EndingWord& w : kEndingWords) {
+        const std::string sizeAttr = "font-size=\"" + std::to_string(int(w.size)) + "\"";
+        const std::string english = ">" + std::string(w.english) + "<";
+        const size_t at = svg.find(english);
+        const size_t attr = at == std::string::npos ? at : svg.rfind(sizeAttr, at);
+        if (attr == std::string::npos) throw std::runtime_error(std::string("ending.svg has no ") + w.english);
+        const std::string word = tr(w.english);
+        // the outline is stroked round the letters: half of it lies outside them
+        const double room = w.room;
+        double size = w.size;
+        for (;; size -= 1) {
+            cairo_t* cr = probe.cr();
+            cairo_select_font_face(cr, "Comic Neue", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+            cairo_set_font_size(cr, size);
+            cairo_text_extents_t e;
+            cairo_text_extents(cr, word.c_str(), &e);
+            const double need = 2 * std::max(e.x_advance / 2 - e.x_bearing, e.x_bearing + e.width - e.x_advance / 2) +
+                                w.outline;
+            if (need <= room) break;
+            if (size <= w.size / 2) doesNotFit("the ending picture", word, need, room);
+        }
+        svg.replace(at, english.size(), ">" + xmlEscaped(word) + "<");
+        if (size != w.size) svg.replace(attr, sizeAttr.size(), "font-size=\"" + std::to_string(int(size)) + "\"");
+    }
+    return svg;
+}
+
+}  // namespace
+
 Image endingImage(const Output& out) {
     Surface s(800, 600);
-    hbtools::drawSvg(s.cr(), out.svg("ending.svg"), 0, 0, 800, 600);
+    if (drawingLanguage().empty()) hbtools::drawSvg(s.cr(), out.svg("ending.svg"), 0, 0, 800, 600);
+    else hbtools::drawSvgText(s.cr(), endingSvg(out), "ending.svg", 0, 0, 800, 600);
     return s.opaque();
 }
 
@@ -76,6 +145,21 @@ void card(cairo_t* cr, double w, double h, uint32_t fill) {
 }
 
 constexpr uint32_t kCard = 0xFBF3DC;
+
+// The largest size, from `size` down in half pixels to `smallest`, at which
+// the text in the face selected spans no more than `room` pixels from where
+// it starts; one that does not fit at `smallest` stops the build.
+double fitText(cairo_t* cr, const std::string& where, const std::string& text, double size, double room,
+               double smallest) {
+    for (double s = size;; s -= 0.5) {
+        cairo_set_font_size(cr, s);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text.c_str(), &e);
+        const double need = std::max(e.x_advance, e.x_bearing + e.width);
+        if (need <= room) return s;
+        if (s - 0.5 < smallest) doesNotFit(where, text, need, room);
+    }
+}
 
 void dots(Output& out) {
     // a blue tile with one soft dot, offset so the dots fall on a diagonal lattice
@@ -111,8 +195,12 @@ void makeScreens(Output& out) {
         Surface s(320, 55);
         panelPiece(s, pan, 19, 234);
         card(s.cr(), 320, 55, kCard);
-        label(s.cr(), "Made with love by the Hueberry team", 160, 25, 15, kInk);
-        label(s.cr(), "Pictures, pages and songs made just for you", 160, 43, 12, 0x7A5230);
+        // the card's light face is 4 to 311: the lines keep 10 pixels from its rim
+        const double room = 320 - 2 * 14;
+        const std::string team = tr(N_("Made with love by the Hueberry team"));
+        const std::string made = tr(N_("Pictures, pages and songs made just for you"));
+        label(s.cr(), team, 160, 25, fitLabel(s.cr(), "the intro's card", team, 15, room, 11), kInk);
+        label(s.cr(), made, 160, 43, fitLabel(s.cr(), "the intro's card", made, 12, room, 9), 0x7A5230);
         out.bmp24("CopyRight", s.opaque(), 320, 55);
     }
     {
@@ -140,20 +228,35 @@ void makeScreens(Output& out) {
         cairo_set_line_width(cr, 2);
         setColor(cr, 0x8A5A30);
         cairo_stroke(cr);
-        cairo_rectangle(cr, 16, 0, 128, 18);
+        // the heading breaks the rim: the gap is the heading's width with 6
+        // pixels each side, at least as wide as the English one's, and the
+        // heading keeps 10 pixels from the rim's far corner
+        const std::string heading = tr(N_("Printing Options"));
+        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        const double headingSize = fitText(cr, "the print options' heading", heading, 14, 248 - 22 - 18, 10);
+        cairo_text_extents_t he;
+        cairo_text_extents(cr, heading.c_str(), &he);
+        cairo_rectangle(cr, 16, 0, std::max(128.0, std::ceil(he.x_advance) + 12), 18);
         setColor(cr, kCard);
         cairo_fill(cr);
-        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, 14);
+        cairo_set_font_size(cr, headingSize);
         setColor(cr, kInk);
         cairo_move_to(cr, 22, 15);
-        cairo_show_text(cr, "Printing Options");
+        cairo_show_text(cr, heading.c_str());
         cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 13);
-        const char* lines[3] = {"Default", "Alternate 1 (if Default fails)", "Alternate 2 (if all else fails)"};
+        // TRANSLATORS: the three ways of printing, for a printer that fails
+        // with the first; each line has some 190 pixels beside its button.
+        const char* lines[3] = {N_("Default"), N_("Alternate 1 (if Default fails)"),
+                                N_("Alternate 2 (if all else fails)")};
+        // all three at one size, the largest at which each reaches no further
+        // than 10 pixels short of the rim
+        double size = 13;
+        for (const char* english : lines)
+            size = std::min(size, fitText(cr, "the print options' box", tr(english), 13, 248 - 4.5 - 10 - 44, 9));
+        cairo_set_font_size(cr, size);
         for (int i = 0; i < 3; ++i) {
             cairo_move_to(cr, 44, 24 + 34 * i + 17);
-            cairo_show_text(cr, lines[i]);
+            cairo_show_text(cr, tr(lines[i]).c_str());
         }
         out.bmp24("PrintOptions", s.opaque(), 248, 133);
     }

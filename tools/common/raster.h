@@ -62,13 +62,14 @@ private:
 };
 
 // Draws the SVG file scaled to fit (aspect kept, centred) into the rectangle.
-inline void drawSvg(cairo_t* cr, const std::string& path, double x, double y, double w, double h) {
-    GError* err = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &err);
+// Draws the document `handle` holds (null when it could not be read, with
+// `err` saying why) into the box, and lets it go; `name` for the messages.
+inline void renderSvg(cairo_t* cr, RsvgHandle* handle, GError* err, const std::string& name, double x, double y,
+                      double w, double h) {
     if (!handle) {
         std::string msg = err ? err->message : "unknown error";
         if (err) g_error_free(err);
-        throw std::runtime_error("cannot read " + path + ": " + msg);
+        throw std::runtime_error("cannot read " + name + ": " + msg);
     }
     RsvgRectangle viewport{x, y, w, h};
     bool ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
@@ -76,8 +77,23 @@ inline void drawSvg(cairo_t* cr, const std::string& path, double x, double y, do
     if (!ok) {
         std::string msg = err ? err->message : "unknown error";
         if (err) g_error_free(err);
-        throw std::runtime_error("cannot draw " + path + ": " + msg);
+        throw std::runtime_error("cannot draw " + name + ": " + msg);
     }
+}
+
+// Draws an SVG document held in memory (`name` for the messages).
+inline void drawSvgText(cairo_t* cr, const std::string& svg, const std::string& name, double x, double y, double w,
+                        double h) {
+    GError* err = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), gsize(svg.size()), &err);
+    renderSvg(cr, handle, err, name, x, y, w, h);
+}
+
+inline void drawSvg(cairo_t* cr, const std::string& path, double x, double y, double w, double h) {
+    GError* err = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &err);
+    renderSvg(cr, handle, err, path, x, y, w, h);
 }
 
 }  // namespace hbtools

@@ -59,7 +59,9 @@ void ParseName(const std::string& word, const std::string& where, Resource& r) {
     long id = allDigits ? std::stol(digits) : 0;
     if (id < 1 || id > 65535) Fail(where, "the id '" + word + "' is not a number from 1 to 65535");
     r.id = static_cast<int>(id);
-  } else if (IsIdentifier(word)) {
+  } else if (IsIdentifier(word.substr(0, word.find('.'))) &&
+             (word.find('.') == std::string::npos || IsIdentifier(word.substr(word.find('.') + 1)))) {
+    // a name, or a name with the language it is drawn in ("QuitBtn.de")
     r.name = word;
   } else {
     Fail(where, "'" + word + "' is neither a name nor #<id>");

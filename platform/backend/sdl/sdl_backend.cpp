@@ -144,6 +144,7 @@ class SdlBackend final : public Backend {
   bool coveredByHand_ = false;
   Uint64 lastPump_ = 0;  // performance counter at the last SDL_PumpEvents
   Uint64 pumpInterval_ = 0;
+  bool drained_ = false;  // SDL's queue found empty since the last pump
   // The X server's socket. When the display goes away, the layer ends the
   // process from inside SDL; tearing the window down then would wait for
   // ever on the dead connection, so it is left to the process's end.
@@ -317,19 +318,27 @@ bool SdlBackend::PollEvent(InputEvent* ev) {
   SDL_Event e;
   bool pumped = false;
   for (;;) {
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
-      if (Translate(e, ev)) return true;
+    // Once the queue has been found empty it is not asked again before the
+    // next pump: a loop that peeks once per pixel would spend more in SDL's
+    // queue lock than in its own work. What another thread pushes meanwhile
+    // is taken at that pump, a millisecond later at most.
+    if (!drained_)
+      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        if (Translate(e, ev)) return true;
+    drained_ = true;
     if (pumped) return false;
     const Uint64 now = SDL_GetPerformanceCounter();
     if (now - lastPump_ < pumpInterval_) return false;
     lastPump_ = now;
     SDL_PumpEvents();
+    drained_ = false;
     pumped = true;
   }
 }
 
 void SdlBackend::WaitForEvent(int timeoutMs) {
   if (Gone()) return;
+  drained_ = false;  // waiting pumps
   if (!x11_) {
     if (timeoutMs < 0)
       SDL_WaitEvent(nullptr);

@@ -102,15 +102,27 @@ void RenderMusic(void* user, float* stereo, int frames) {
 
 bool IsMidiThrough(const std::string& name) { return name.rfind("Midi Through", 0) == 0; }
 
+namespace {
+
+std::vector<std::string> RtMidiPortNames() {
+  std::vector<std::string> names;
+  std::unique_ptr<RtMidiOut> out = MakeOut();
+  if (!out) return names;
+  const unsigned n = out->getPortCount();
+  for (unsigned i = 0; i < n; ++i) names.push_back(out->getPortName(i));
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> (*SequencerPortNames)() = RtMidiPortNames;
+
 std::vector<MidiPortName> ListMidiPorts() {
   std::vector<MidiPortName> list;
-  std::unique_ptr<RtMidiOut> out = MakeOut();
-  if (!out) return list;
-  const unsigned n = out->getPortCount();
-  for (unsigned i = 0; i < n; ++i) {
-    std::string name = out->getPortName(i);
-    if (name.empty() || IsMidiThrough(name)) continue;
-    list.push_back({i, std::move(name)});
+  std::vector<std::string> names = SequencerPortNames();
+  for (unsigned i = 0; i < names.size(); ++i) {
+    if (names[i].empty() || IsMidiThrough(names[i])) continue;
+    list.push_back({i, std::move(names[i])});
   }
   return list;
 }

@@ -23,6 +23,10 @@ struct MidiPortName {
   std::string name;
 };
 std::vector<MidiPortName> ListMidiPorts();
+// Where the listing gets the sequencer's output port names, in RtMidi's
+// order: RtMidi itself, or a test's stand-in for a sequencer this machine
+// may not have.
+extern std::vector<std::string> (*SequencerPortNames)();
 // The kernel's loopback port, which sounds nowhere.
 bool IsMidiThrough(const std::string& name);
 

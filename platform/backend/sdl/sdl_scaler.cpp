@@ -99,8 +99,21 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
   rows.resize(size_t(ring) * lanesPerRow + (lanesPerRow + 1) / 2);
   auto* whole = reinterpret_cast<uint8_t*>(rows.data() + size_t(ring) * lanesPerRow);
   int wholeRow = -1;
-  std::vector<int> held(size_t(ring), -1);  // the source row each slot of the ring holds
-  std::vector<const uint16_t*> lanes(static_cast<size_t>(ring));
+  // The source row each slot of the ring holds, and the rows an output row
+  // blends: on the stack for the few that an enlargement takes (a render is
+  // made for every part of the screen a frame changed).
+  constexpr int kFew = 8;
+  int heldFew[kFew];
+  const uint16_t* lanesFew[kFew];
+  std::vector<int> heldMany;
+  std::vector<const uint16_t*> lanesMany;
+  if (ring > kFew) {
+    heldMany.resize(size_t(ring));
+    lanesMany.resize(size_t(ring));
+  }
+  int* const held = ring > kFew ? heldMany.data() : heldFew;
+  const uint16_t** const lanes = ring > kFew ? lanesMany.data() : lanesFew;
+  std::fill(held, held + ring, -1);
   for (int y = 0; y < h; ++y) {
     const int o = y0 + y;
     const int first = ay.First(o), count = ay.Count(o);
@@ -121,11 +134,11 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
     for (int j = 0; j < count; ++j) {
       const int sy = first + j, slot = sy % ring;
       uint16_t* row = rows.data() + size_t(slot) * lanesPerRow;
-      if (held[size_t(slot)] != sy) {
+      if (held[slot] != sy) {
         ScaleRow(ax, src + size_t(sy) * size_t(srcPitch), x0, w, row);
-        held[size_t(slot)] = sy;
+        held[slot] = sy;
       }
-      lanes[size_t(j)] = row;
+      lanes[j] = row;
     }
     auto* bytes = reinterpret_cast<uint8_t*>(out);
     const uint16_t* weights = ay.Weights(o);
@@ -136,7 +149,7 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
     } else if (count == 2) {
       BlendTwo(lanes[0], lanes[1], weights[0], weights[1], 4 * w, bytes);
     } else {
-      BlendMany(lanes.data(), weights, count, 4 * w, bytes);
+      BlendMany(lanes, weights, count, 4 * w, bytes);
     }
   }
 }

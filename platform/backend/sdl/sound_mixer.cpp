@@ -14,6 +14,24 @@ Limiter::Limiter(int rate)
 }
 
 void Limiter::Process(float* stereo, int frames) {
+  // Most blocks are under the ceiling with the gain back at 1: the sound only
+  // goes through the delay, as a block moved by kLookAhead frames.
+  if (loud_ == 0 && gain_ == 1 && frames >= kLookAhead) {
+    float peak = 0;
+    for (int i = 0; i < 2 * frames; ++i) peak = std::max(peak, std::abs(stereo[i]));
+    if (peak <= kCeiling) {
+      constexpr int n = 2 * kLookAhead;
+      std::array<float, n> tail;
+      std::copy(stereo + 2 * (frames - kLookAhead), stereo + 2 * frames, tail.begin());
+      std::copy_backward(stereo, stereo + 2 * (frames - kLookAhead), stereo + 2 * frames);
+      // The delay's frames, oldest first, from the one at `at_`.
+      std::copy(delay_.begin() + 2 * at_, delay_.end(), stereo);
+      std::copy(delay_.begin(), delay_.begin() + 2 * at_, stereo + (n - 2 * at_));
+      delay_ = tail;
+      at_ = 0;
+      return;
+    }
+  }
   for (int i = 0; i < frames; ++i) {
     float& l = stereo[2 * i];
     float& r = stereo[2 * i + 1];
@@ -26,6 +44,9 @@ void Limiter::Process(float* stereo, int frames) {
     if (loud_ > 0)
       for (float n : needed_) target = std::min(target, n);
     gain_ += (target - gain_) * (target < gain_ ? attack_ : release_);
+    // The recovery would end a hair under 1, where float steps stop: it is
+    // taken as over.
+    if (gain_ > 1 - 1e-6f && target == 1) gain_ = 1;
     const float outL = delay_[size_t(2 * at_)], outR = delay_[size_t(2 * at_ + 1)];
     delay_[size_t(2 * at_)] = l;
     delay_[size_t(2 * at_ + 1)] = r;

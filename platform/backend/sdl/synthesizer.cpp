@@ -17,6 +17,13 @@ constexpr size_t kMaxPending = 4096;
 // The first note after a reset comes back in this long: no faster than a
 // piano's attack, so nothing of it is lost.
 constexpr double kNoteFadeInSeconds = 0.002;
+// The General MIDI channels; FluidSynth is given as many again, each the
+// shadow of one (channel + kChannels), see Load.
+constexpr int kChannels = 16;
+constexpr int kPolyphony = 64;
+constexpr int kChorusDepth = 93;     // controller
+constexpr int kNrpnMsb = 99;         // controller
+constexpr int kNrpnSoundFont = 120;  // its value that selects a SoundFont generator
 }  // namespace
 
 // Gain: FluidSynth's default of 0.2 leaves General MIDI music far under full
@@ -72,6 +79,14 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
       frameRate = rate();
       fluid_settings_setnum(settings, "synth.sample-rate", frameRate);
       fluid_settings_setnum(settings, "synth.gain", gain);
+      // A sample is read when a channel first takes up a preset that plays
+      // it, not all at once: what the song never plays is never in memory.
+      fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+      fluid_settings_setint(settings, "synth.midi-channels", 2 * kChannels);
+      // Voices are made up front, some 10 KB each: FluidSynth's 256 hold 2.5 MB.
+      // The delivered song sounds 23 at most (releases included), a General
+      // MIDI device must give 24; past 64 the quietest ending voice gives way.
+      fluid_settings_setint(settings, "synth.polyphony", kPolyphony);
       synth = new_fluid_synth(settings);
     }
     // Loaded into a synthesizer nobody else sees yet: senders and the audio
@@ -79,6 +94,20 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
     if (synth && fluid_synth_sfload(synth, path.c_str(), 1) == FLUID_FAILED) {
       delete_fluid_synth(synth);
       synth = nullptr;
+    }
+    if (synth) {
+      // Each channel's shadow plays nothing: it takes up the channel's preset
+      // as soon as it is asked for (see Send), so that the preset's samples
+      // are read on the sender's thread, and the audio thread, which selects
+      // it on the channel later, finds them in memory.
+      fluid_synth_set_channel_type(synth, 9 + kChannels, CHANNEL_TYPE_DRUM);
+      fluid_synth_program_reset(synth);
+      // A font whose lists cannot be read is taken to send from every preset.
+      if (!ReadChorusSends(path, &chorusSends_)) {
+        chorusSends_.melodic.fill(true);
+        chorusSends_.drums.fill(true);
+      }
+      fluid_synth_chorus_on(synth, -1, 0);
     }
   }
   std::lock_guard lock(mutex_);
@@ -88,9 +117,16 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
     rate_ = frameRate;
     for (int ch = 0; ch < 16; ++ch) {
       const Channel& c = channels_[size_t(ch)];
+      ChorusFor(ch, std::max(0, int(c.program)), c.cc[0]);
+      if (c.cc[kChorusDepth] > 0) StartChorus();
       for (int n = 0; n < int(c.cc.size()); ++n)
         if (c.cc[size_t(n)] >= 0) fluid_synth_cc(synth_, ch, n, c.cc[size_t(n)]);
-      if (c.program >= 0) fluid_synth_program_change(synth_, ch, c.program);
+      if (c.cc[0] >= 0) fluid_synth_cc(synth_, ch + kChannels, 0, c.cc[0]);
+      if (c.cc[32] >= 0) fluid_synth_cc(synth_, ch + kChannels, 32, c.cc[32]);
+      if (c.program >= 0) {
+        fluid_synth_program_change(synth_, ch + kChannels, c.program);
+        fluid_synth_program_change(synth_, ch, c.program);
+      }
       if (c.bend >= 0) fluid_synth_pitch_bend(synth_, ch, c.bend);
       if (c.pressure >= 0) fluid_synth_channel_pressure(synth_, ch, c.pressure);
     }
@@ -112,7 +148,7 @@ bool Synthesizer::Ready() {
 
 void Synthesizer::Send(uint32_t message, Clock::time_point at) {
   uint8_t status = uint8_t(message), d1 = uint8_t(message >> 8), d2 = uint8_t(message >> 16);
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (status < 0x80) {
     if (runningStatus_ == 0) return;
     d2 = d1;
@@ -130,15 +166,58 @@ void Synthesizer::Send(uint32_t message, Clock::time_point at) {
   switch (status & 0xF0) {
     case 0xB0:
       if (d1 < c.cc.size()) c.cc[d1] = d2;
+      // A chorus depth, or a SoundFont generator chosen by NRPN (which may be
+      // the chorus send).
+      if (synth_ && ((d1 == kChorusDepth && d2 > 0) || (d1 == kNrpnMsb && d2 == kNrpnSoundFont))) StartChorus();
       break;
-    case 0xC0: c.program = d1; break;
+    case 0xC0:
+      c.program = d1;
+      if (synth_) ChorusFor(ch, d1, c.cc[0]);
+      break;
     case 0xD0: c.pressure = d1; break;
     case 0xE0: c.bend = d1 | (d2 << 7); break;
   }
   if (status == 0xFF) {  // system reset: every channel back to its defaults
     for (Channel& each : channels_) each = Channel{}, each.cc.fill(-1);
   }
-  if (synth_) Queue({at, status, d1, d2});
+  if (!synth_) return;
+  // What selects a preset goes to the channel's shadow first, outside the
+  // lock: reading the preset's samples holds up neither the audio thread
+  // nor other senders, and it is over before the audio thread applies the
+  // message to the channel.
+  fluid_synth_t* synth = synth_;
+  const bool bank = (status & 0xF0) == 0xB0 && (d1 == 0 || d1 == 32);
+  if (bank || (status & 0xF0) == 0xC0 || status == 0xFF) {
+    lock.unlock();
+    if (bank) {
+      fluid_synth_cc(synth, ch + kChannels, d1, d2);
+    } else if (status == 0xFF) {
+      for (int each = 0; each < kChannels; ++each) {
+        fluid_synth_bank_select(synth, each + kChannels, each == 9 ? 128 : 0);
+        fluid_synth_program_change(synth, each + kChannels, 0);
+      }
+    } else {
+      fluid_synth_program_change(synth, ch + kChannels, d1);
+    }
+    lock.lock();
+  }
+  Queue({at, status, d1, d2});
+}
+
+void Synthesizer::ChorusFor(int channel, int program, int bankMsb) {
+  if (chorus_ || program < 0 || program > 127) return;
+  // Channel 10 plays drum kits, and so does a bank select of 120 and over
+  // (the GS and XG drum banks).
+  const bool drums = channel == 9 || bankMsb >= 120;
+  const bool melodic = channel != 9;
+  if ((drums && chorusSends_.drums[size_t(program)]) || (melodic && chorusSends_.melodic[size_t(program)]))
+    StartChorus();
+}
+
+void Synthesizer::StartChorus() {
+  if (chorus_ || !synth_) return;
+  chorus_ = true;
+  fluid_synth_chorus_on(synth_, -1, 1);
 }
 
 void Synthesizer::Queue(const Event& e) {

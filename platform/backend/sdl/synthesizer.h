@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "backend/sdl/chorus_sends.h"
+
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
 
@@ -88,6 +90,10 @@ class Synthesizer {
   void RenderPiece(fluid_synth_t* synth, float* out, int frames);  // with the fade applied
   void Apply(fluid_synth_t* synth, const Event& e);
   void Queue(const Event& e);  // under mutex_, synth_ ready
+  // The chorus starts for good once something may send to it: a channel
+  // takes up a preset that does, or gets a chorus depth. Under mutex_.
+  void ChorusFor(int channel, int program, int bankMsb);
+  void StartChorus();
 
   struct Channel {
     int program = -1;                  // -1: none received
@@ -102,6 +108,8 @@ class Synthesizer {
   fluid_synth_t* synth_ = nullptr;  // set once ready
   std::array<Channel, 16> channels_{};
   uint8_t runningStatus_ = 0;
+  ChorusSends chorusSends_;
+  bool chorus_ = false;  // FluidSynth's chorus runs
   int rate_ = 0;
   std::vector<Event> pending_;  // sent, not yet taken by a render
   std::thread loader_;

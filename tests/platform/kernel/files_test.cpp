@@ -16,6 +16,7 @@
 
 #include "kernel/file_object.h"
 #include "platform/kernel/temp_dir.h"
+#include "support/test_child.h"
 #include "windows.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST(ShareModes, AnotherProcessWritingIsKeptOutByTheAdvisoryLock) {
   WriteText("f.txt", "x");
   HFILE reader = _lopen("f.txt", OF_READ | OF_SHARE_DENY_WRITE);
   ASSERT_NE(reader, HFILE_ERROR);
-  pid_t child = fork();
+  pid_t child = testsupport::ForkTestChild();
   if (child == 0) {
     // Dropping the copy of the parent's open empties the child's share table
     // (the parent's descriptor still holds the lock): only the lock can refuse.
@@ -304,6 +305,24 @@ TEST(MoveFile, RefusesToReplaceUnlessAskedAndMovesOnlyWhatSharesDeleting) {
   EXPECT_TRUE(MoveFileExA("new.tmp", "page.col", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   EXPECT_EQ(ReadText("page.col"), "new");
   EXPECT_EQ(GetFileAttributesA("new.tmp"), INVALID_FILE_ATTRIBUTES);
+}
+
+// A read-only file stays as it is, even for root, whom the folder's
+// permission would let rename() replace it.
+TEST(MoveFile, RefusesToReplaceAReadOnlyFile) {
+  TempDir dir;
+  WriteText("new.tmp", "new");
+  WriteText("page.col", "old");
+  ASSERT_EQ(chmod("page.col", 0444), 0);
+  EXPECT_EQ(GetFileAttributesA("page.col"), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(MoveFileExA("new.tmp", "page.col", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadText("page.col"), "old");
+  EXPECT_EQ(ReadText("new.tmp"), "new");
+
+  ASSERT_EQ(chmod("page.col", 0644), 0);
+  EXPECT_TRUE(MoveFileExA("new.tmp", "page.col", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadText("page.col"), "new");
 }
 
 TEST(MoveFile, AReaderSeesTheOldFileOrTheNewOneNeverAHalf) {

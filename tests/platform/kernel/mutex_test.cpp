@@ -12,6 +12,7 @@
 
 #include "kernel/runtime_dir.h"
 #include "platform/kernel/temp_dir.h"
+#include "support/test_child.h"
 #include "windows.h"
 
 namespace {
@@ -28,7 +29,7 @@ class MutexTest : public ::testing::Test {
   }
   // What CreateMutexA answers for `name` in another process, as its last error.
   static DWORD ErrorInChild(const char* name) {
-    pid_t pid = fork();
+    pid_t pid = testsupport::ForkTestChild();
     if (pid == 0) {
       HANDLE h = CreateMutexA(nullptr, TRUE, name);
       const DWORD error = GetLastError();
@@ -72,7 +73,7 @@ TEST_F(MutexTest, NameExistsExactlyWhileAHandleThatTookItIsOpen) {
 TEST_F(MutexTest, TheSystemLetsGoOfTheNameWhenItsHolderIsKilled) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  pid_t pid = fork();
+  pid_t pid = testsupport::ForkTestChild();
   if (pid == 0) {
     CreateMutexA(nullptr, TRUE, kName);
     (void)!write(ready[1], "x", 1);

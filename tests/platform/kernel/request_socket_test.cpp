@@ -19,6 +19,7 @@
 
 #include "kernel/request_socket.h"
 #include "platform/kernel/temp_dir.h"
+#include "support/test_child.h"
 
 namespace {
 
@@ -184,14 +185,31 @@ TEST_F(RequestSocketTest, TheSocketIsTheUsersAloneAndGoesWithTheListener) {
   EXPECT_EQ(taken_.load(), 0);
 }
 
+// Without root no process of another user is at hand: the listener stands
+// for another user instead, to whom this process is the stranger. Its own
+// user's listener at the same place answers.
+TEST_F(RequestSocketTest, AListenerOfAnotherUserRefusesThisOne) {
+  {
+    RequestListener theirs(geteuid() + 1);
+    ASSERT_TRUE(theirs.Start(path_, kRequest, [this] { ++taken_; }));
+    EXPECT_FALSE(SendRequest(path_, kRequest, 5000));
+    EXPECT_EQ(taken_.load(), 0);
+  }
+  StartListening();
+  EXPECT_TRUE(SendRequest(path_, kRequest, 5000));
+  EXPECT_EQ(taken_.load(), 1);
+}
+
 // The folder and the socket are opened to everyone here, so that only the
 // listener's check of the peer's credentials stands in the way.
 TEST_F(RequestSocketTest, APeerOfAnotherUserIsRefused) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to speak as another user";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to speak as another user (AListenerOfAnotherUserRefusesThisOne "
+                    "checks the refusal without)";
   chmod(dir_.path().c_str(), 0755);
   StartListening();
   chmod(path_.c_str(), 0666);
-  pid_t pid = fork();
+  pid_t pid = testsupport::ForkTestChild();
   if (pid == 0) {
     if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
     _exit(SendRequest(path_, kRequest, 5000) ? 1 : 0);

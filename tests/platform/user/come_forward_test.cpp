@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "hb_platform.h"
+#include "support/test_child.h"
 #include "user/come_forward.h"
 #include "user_fixture.h"
 
@@ -51,7 +52,7 @@ TEST_F(ComeForward, OnlyTheNamesHolderAnswersAndTheAnswerRunsWhenMessagesAreRetr
   EXPECT_EQ(comeForwardCalls, 1);
 
   // Another process of the same user, as a second copy is.
-  pid_t pid = fork();
+  pid_t pid = testsupport::ForkTestChild();
   if (pid == 0) _exit(hb::AskToComeForward(kName) ? 0 : 1);
   int status = 0;
   waitpid(pid, &status, 0);

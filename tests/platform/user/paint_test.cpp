@@ -112,6 +112,46 @@ TEST_F(Painting, DrawingOutsideAPaintWaitsWhereAWindowHasYetToRepaint) {
     for (uint32_t px : frames[i].pixels) ASSERT_EQ(px, Xrgb(kGreen)) << "frame " << i << " lacks the child";
 }
 
+// Between a parent's paint and its children's the program may pick up a
+// posted message or input, which come before paints: nothing is shown then
+// either, so that no frame has the parent without the child it painted over.
+TEST_F(Painting, NothingIsShownWhileAChildWaitsToRepaintWhateverIsPickedUpMeanwhile) {
+  HWND main = Top({0, 0, 800, 600}, WS_POPUP);
+  HWND child = Child(main, 1, {100, 100, 200, 200});
+  Paint(main, kRed);
+  Paint(child, kGreen);
+  ShowWindow(main, SW_SHOWNORMAL);
+  Pump();
+  ASSERT_EQ(ScreenAt(150, 150), Xrgb(kGreen));
+  const struct {
+    const char* what;
+    std::function<void()> give;
+    UINT message;
+    COLORREF parent;
+  } cases[] = {
+      {"a posted message", [&] { PostMessageA(main, WM_USER, 0, 0); }, WM_USER, kBlue},
+      {"input", [&] { ui->PressMouse(500, 500); }, WM_LBUTTONDOWN, kRed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Paint(main, c.parent);
+    InvalidateRect(main, nullptr, FALSE);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, main, WM_PAINT, WM_PAINT, PM_REMOVE));
+    DispatchMessageA(&msg);  // the parent has painted over its child
+    const int before = ui->PresentCount();
+    c.give();
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, c.message);
+    EXPECT_EQ(ui->PresentCount(), before) << "shown before the child repainted";
+    DispatchMessageA(&msg);
+    Pump();
+    EXPECT_EQ(ui->PresentCount(), before + 1);
+    EXPECT_EQ(ScreenAt(150, 150), Xrgb(kGreen));
+    EXPECT_EQ(ScreenAt(50, 50), Xrgb(c.parent));
+  }
+}
+
 std::string Text(int l, int t, int r, int b) {
   return std::to_string(l) + "," + std::to_string(t) + " - " + std::to_string(r) + "," + std::to_string(b);
 }

@@ -38,6 +38,28 @@ TEST(SdlMidi, TheKernelsLoopbackIsNoDevice) {
   for (const auto& port : hb::backend::ListMidiPorts()) EXPECT_FALSE(hb::backend::IsMidiThrough(port.name));
 }
 
+// A sequencer's ports as RtMidi names them: the devices are those that sound
+// somewhere, in its order, whether or not this machine has a sequencer.
+TEST(SdlMidi, TheDevicesOfASequencerLeaveOutItsLoopback) {
+  static const std::vector<std::string> kPorts = {
+      "Midi Through:Midi Through Port-0 14:0", "USB MIDI Interface:USB MIDI Interface MIDI 1 20:0", "",
+      "FLUID Synth (1234):Synth input port (1234:0) 128:0"};
+  const auto saved = hb::backend::SequencerPortNames;
+  hb::backend::SequencerPortNames = [] { return kPorts; };
+  SdlMidi midi(nullptr);
+  ASSERT_EQ(midi.Count(), 2);
+  std::string name;
+  EXPECT_TRUE(midi.Name(0, &name));
+  EXPECT_EQ(name, kPorts[1]);
+  EXPECT_TRUE(midi.Name(1, &name));
+  EXPECT_EQ(name, kPorts[3]);
+  EXPECT_FALSE(midi.Name(2, &name));
+  std::vector<unsigned> indices;
+  for (const auto& port : hb::backend::ListMidiPorts()) indices.push_back(port.index);
+  EXPECT_EQ(indices, (std::vector<unsigned>{1, 3})) << "each keeps RtMidi's number, to be opened by";
+  hb::backend::SequencerPortNames = saved;
+}
+
 TEST(SdlMidi, DevicesAreTheSequencersPortsOrNoneWithoutOne) {
   SdlMidi midi(nullptr);
   const int count = midi.Count();

@@ -162,4 +162,37 @@ TEST(Limiter, KeepsAnySumUnderFullScaleAndAQuietOneUntouched) {
   }
 }
 
+// Blocks under the ceiling go through as a plain delay once the gain is
+// back at 1; the result is the same as the limiter's frame by frame
+// (blocks shorter than its look-ahead): a peak limited, then a long quiet
+// stretch over which the gain recovers, then a peak again.
+TEST(Limiter, TheBlockSizeChangesNothing) {
+  std::vector<float> in;
+  auto add = [&](float amplitude, double seconds) {
+    for (int i = 0; i < int(seconds * kRate); ++i) {
+      const float v = amplitude * float(std::sin(2 * std::numbers::pi * 220 * double(in.size() / 2) / kRate));
+      in.push_back(v);
+      in.push_back(-v);
+    }
+  };
+  add(1.5f, 0.3);
+  add(0.4f, 4.0);
+  add(1.2f, 0.3);
+  add(0.4f, 0.5);
+  auto run = [&](int block) {
+    Limiter limiter(kRate);
+    std::vector<float> out = in;
+    for (size_t at = 0; at < out.size() / 2; at += size_t(block))
+      limiter.Process(out.data() + 2 * at, int(std::min<size_t>(size_t(block), out.size() / 2 - at)));
+    return out;
+  };
+  const std::vector<float> whole = run(1024), small = run(Limiter::kLookAhead / 2);
+  float diff = 0;
+  for (size_t i = 0; i < whole.size(); ++i) diff = std::max(diff, std::abs(whole[i] - small[i]));
+  EXPECT_EQ(diff, 0.0f);
+  float peak = 0;
+  for (float v : whole) peak = std::max(peak, std::abs(v));
+  EXPECT_LE(peak, Limiter::kCeiling * 1.01f);
+}
+
 }  // namespace

@@ -110,6 +110,64 @@ TEST_F(SynthesizerTest, ProgramBendAndPressureChangeTheSound) {
   EXPECT_NE(plain(0, Msg(0xD0, 127)), reference) << "channel pressure";
 }
 
+// A preset's samples are read only when a channel takes it up: programs
+// across the set, and drum kits on channel 10, sound at their first note
+// after the change, on one synthesizer, one after another, each against
+// what the same note sounds like on a fresh one.
+TEST_F(SynthesizerTest, EveryPresetSoundsAtItsFirstNoteAfterTheChange) {
+  auto s = Ready();
+  struct Change {
+    int channel, bank, program, note;
+  };
+  std::vector<Change> changes;
+  for (int program = 0; program < 128; program += 7) changes.push_back({0, 0, program, 60});
+  for (int program : {0, 8, 16, 25, 40}) changes.push_back({9, 128, program, 38});
+  for (const Change& c : changes) {
+    SCOPED_TRACE("channel " + std::to_string(c.channel + 1) + ", program " + std::to_string(c.program));
+    s->Send(Msg(0xB0 | c.channel, 0, c.channel == 9 ? 0 : c.bank));
+    s->Send(Msg(0xC0 | c.channel, c.program));
+    s->Send(Msg(0x90 | c.channel, c.note, 110));
+    const auto sound = Render(*s, 8192);
+    s->Reset();
+    for (int i = 0; i < 40 && Peak(Render(*s, 4410)) > kSilence; ++i) {
+    }
+    auto fresh = Ready();
+    fresh->Send(Msg(0xC0 | c.channel, c.program));
+    fresh->Send(Msg(0x90 | c.channel, c.note, 110));
+    const auto reference = Render(*fresh, 8192);
+    // As loud as on a fresh one, give or take what the reverb, which has run
+    // on, adds to it.
+    EXPECT_GT(Peak(sound), 100);
+    EXPECT_GT(Peak(sound), Peak(reference) * 2 / 3);
+    EXPECT_LT(Peak(sound), Peak(reference) * 3 / 2);
+  }
+}
+
+// The chorus runs only once something may send to it, and then as it
+// always would: a note on a preset that sends to it sounds the same as on a
+// synthesizer whose chorus another channel's depth has started, and a note
+// on one that sends nothing sounds the same on both.
+TEST_F(SynthesizerTest, TheChorusRunsOnceAPresetOrADepthSendsToIt) {
+  hb::backend::ChorusSends sends;
+  ASSERT_TRUE(hb::backend::ReadChorusSends(Synthesizer::FindSoundFont(), &sends));
+  int sending = -1, silent = -1;
+  for (int p = 0; p < 128; ++p) (sends.melodic[size_t(p)] ? sending : silent) = p;
+  if (sending < 0 || silent < 0) GTEST_SKIP() << "this SoundFont's presets all send, or none does";
+  for (int program : {sending, silent}) {
+    SCOPED_TRACE("program " + std::to_string(program) + (program == sending ? ", which sends" : ", which does not"));
+    auto play = [&](bool depthElsewhere) {
+      auto s = Ready();
+      if (depthElsewhere) s->Send(Msg(0xB2, 93, 40));  // channel 3 plays nothing
+      s->Send(Msg(0xC0, program));
+      s->Send(Msg(0x90, 64, 110));
+      return Render(*s, 22050);
+    };
+    const auto alone = play(false), started = play(true);
+    EXPECT_GT(Peak(alone), 100);
+    EXPECT_EQ(alone, started);
+  }
+}
+
 // Settings sent while the SoundFont is still loading are the synthesizer's
 // when it starts: the same sound as when they are sent after.
 TEST_F(SynthesizerTest, ChannelSettingsBeforeTheFontIsInAreKept) {
