@@ -8,13 +8,28 @@
 namespace hb::backend {
 
 namespace {
-std::unique_ptr<Backend>& Installed() {
-  static std::unique_ptr<Backend> backend;
-  return backend;
+// Read from every thread (the signal watcher's and the request socket's
+// wakes, the timer's MIDI), while the main thread installs the backend once
+// the watcher is already running: the pointer others read is an atomic of
+// its own. It is cleared before the backend is destroyed at the process's
+// end, and, trivially destructible, stays readable after it.
+constinit std::atomic<Backend*> current{nullptr};
+
+struct Owner {
+  std::unique_ptr<Backend> backend;
+  ~Owner() {
+    current.store(nullptr, std::memory_order_release);
+    backend.reset();
+  }
+};
+
+Owner& Installed() {
+  static Owner owner;
+  return owner;
 }
 }  // namespace
 
-Backend* Current() { return Installed().get(); }
+Backend* Current() { return current.load(std::memory_order_acquire); }
 
 namespace {
 std::atomic<DisplayLostHandler> displayLost{nullptr};
@@ -22,7 +37,9 @@ std::atomic<bool> processExiting{false};
 }  // namespace
 
 void Install(std::unique_ptr<Backend> backend) {
-  Installed() = std::move(backend);
+  Owner& owner = Installed();
+  current.store(backend.get(), std::memory_order_release);
+  owner.backend = std::move(backend);
   // Registered after the installed backend exists, so that it runs before
   // the backend is destroyed.
   static const bool watched = std::atexit([] { processExiting = true; }) == 0;

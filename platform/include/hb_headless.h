@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -254,6 +255,11 @@ class HeadlessBackend : public Backend {
   // (0: all of them, also those recorded before the call). False on timeout.
   bool WaitTrace(const std::string& category, const std::string& needle = "", int timeoutMs = 5000,
                  size_t from = 0);
+  // Runs `fn` on the program's thread, the next time it looks for input, and
+  // waits for it to have run: for what only the program's thread may touch
+  // (its windows). False, and never run, when the program did not look within
+  // the time or has closed the backend; one already under way is waited for.
+  bool RunOnProgramThread(std::function<void()> fn, int timeoutMs = 5000);
   // Makes SetFullScreen(true) fail, as a display that refuses the mode would.
   void RefuseFullScreen(bool refuse);
 
@@ -308,6 +314,8 @@ class HeadlessBackend : public Backend {
   bool woken_ = false;
   int beeps_ = 0;
   int pointerX_ = 0, pointerY_ = 0;
+  std::deque<std::pair<uint64_t, std::function<void()>>> calls_;  // for the program's thread
+  uint64_t callsAsked_ = 0, callsDone_ = 0;  // the last ticket given, and the last one run
   uint64_t taken_ = 0, given_ = 0;  // events injected and events the program took
   std::optional<uint32_t> inputTime_;
 

@@ -240,16 +240,21 @@ fs::path ProgramRun::SaveScreen(const std::string& name) const {
 }
 
 void ProgramRun::HookMainWindow() {
-  // From inside a hooked call: the hook is in place, and the program's thread
-  // is this one.
-  if (hooked_ && std::this_thread::get_id() == thread_.get_id()) return;
-  // Swapped while the program waits for input: the post or injection that
-  // follows hands the change over to its thread.
-  ui_->WaitIdle();
+  // Also from inside a hooked call, on the program's thread.
   if (hooked_) return;
+  // Swapped on the program's own thread: even while it waits for input, a
+  // timer or a worker's post may have it dispatch to the window at any time.
+  const bool swapped = ui_->RunOnProgramThread([] {
+    Hook().program = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hWndMain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookedMainWndProc)));
+  });
+  if (!swapped) {
+    ADD_FAILURE() << "the program did not look for input to take the hook";
+    std::cerr.flush();
+    std::_Exit(1);
+  }
   hooked_ = true;
-  Hook().program = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(hWndMain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookedMainWndProc)));
+  ui_->WaitIdle();
 }
 
 void ProgramRun::OnProgramThread(const std::function<void()>& fn) {
@@ -279,8 +284,18 @@ void ProgramRun::OnProgramThread(const std::function<void()>& fn) {
 
 void ProgramRun::BeforeNextMessage(UINT message, std::function<void()> fn) {
   HookMainWindow();
-  Hook().beforeFn = std::move(fn);
-  Hook().before = message;
+  // Set where the hook reads it, at every message: on the program's thread.
+  auto set = [&] {
+    Hook().beforeFn = std::move(fn);
+    Hook().before = message;
+  };
+  if (std::this_thread::get_id() == thread_.get_id()) {
+    set();
+  } else if (!ui_->RunOnProgramThread(set)) {
+    ADD_FAILURE() << "the program did not look for input to take the call";
+    std::cerr.flush();
+    std::_Exit(1);
+  }
 }
 
 uint32_t Pixel(const hb::backend::Surface& screen, int x, int y) {

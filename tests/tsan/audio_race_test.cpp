@@ -11,13 +11,6 @@
 #include "backend/sdl/sound_mixer.h"
 #include "backend/sdl/synthesizer.h"
 
-// FluidSynth and the OpenMP runtime it renders with are not instrumented:
-// what they do inside themselves is theirs; our locking around them is ours.
-extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:libgomp.so.1\n"
-         "called_from_lib:libfluidsynth.so.3\n";
-}
-
 namespace {
 
 using hb::backend::SoundMixer;

@@ -63,11 +63,17 @@ TEST(SequencerRace, LoadsAndClosesAgainstTheRestartAtTheEndOfTheSong) {
     ASSERT_EQ(hb::mm::PeriodsBegun(), seq.objFile.bTimerActive ? 1 : 0) << i;
   }
 
-  // Playing and restarting: one timer and one period.
+  // Playing and restarting: one timer and one period. Counted with the song
+  // held, for a restart under way has ended the old period and not yet
+  // begun the new one; the killed timer's thread may still be on its way out.
   const size_t sent = g_sent.Count();
   ASSERT_TRUE(g_sent.WaitFor([&](auto& m) { return m.size() > sent + 2; }));
-  EXPECT_TRUE(WaitUntil([] { return hb::mm::Timers().Threads() == 1; })) << hb::mm::Timers().Threads();
-  EXPECT_EQ(hb::mm::PeriodsBegun(), 1);
+  {
+    auto loads = HoldLoads();
+    auto playing = HoldSong();
+    EXPECT_TRUE(WaitUntil([] { return hb::mm::Timers().Threads() == 1; })) << hb::mm::Timers().Threads();
+    EXPECT_EQ(hb::mm::PeriodsBegun(), 1);
+  }
 
   seq.CloseDevice();
   EXPECT_TRUE(WaitUntil([] { return hb::mm::Timers().Threads() == 0; })) << hb::mm::Timers().Threads();

@@ -1,5 +1,6 @@
 #include "hb_headless.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "backend/us_layout.h"
@@ -49,7 +50,16 @@ void HeadlessBackend::Present(const Surface& screen, const std::vector<ScreenAre
 }
 
 bool HeadlessBackend::PollEvent(InputEvent* ev) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  while (!calls_.empty()) {
+    auto [ticket, call] = std::move(calls_.front());
+    calls_.pop_front();
+    lock.unlock();
+    call();
+    lock.lock();
+    callsDone_ = ticket;
+    changed_.notify_all();
+  }
   if (events_.empty()) return false;
   *ev = events_.front();
   events_.pop_front();
@@ -71,6 +81,25 @@ void HeadlessBackend::WaitForEvent(int timeoutMs) {
     waiting_ = false;
   }
   woken_ = false;
+}
+
+bool HeadlessBackend::RunOnProgramThread(std::function<void()> fn, int timeoutMs) {
+  std::unique_lock lock(mutex_);
+  if (closed_) return false;
+  const uint64_t mine = ++callsAsked_;
+  calls_.emplace_back(mine, std::move(fn));
+  woken_ = true;
+  changed_.notify_all();
+  if (changed_.wait_until(lock, Deadline(timeoutMs), [&] { return callsDone_ >= mine; })) return true;
+  // Not taken in time: never run later, behind the caller's back, for `fn`
+  // may refer to what the caller keeps only until it returns.
+  auto queued = std::find_if(calls_.begin(), calls_.end(), [&](const auto& c) { return c.first == mine; });
+  if (queued != calls_.end()) {
+    calls_.erase(queued);
+    return false;
+  }
+  changed_.wait(lock, [&] { return callsDone_ >= mine; });
+  return true;
 }
 
 void HeadlessBackend::Wake() {

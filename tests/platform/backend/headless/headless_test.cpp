@@ -111,6 +111,24 @@ TEST(HeadlessBackend, WaitIdleIsTrueOnceClosed) {
   backend.WaitForEvent(-1);  // a closed backend never blocks
 }
 
+TEST(HeadlessBackend, ACallForTheProgramsThreadRunsThereOrNeverAtAll) {
+  HeadlessBackend backend;
+  backend.Open(800, 600, "test");
+  // Nobody looks for input: the call is given up, and stays given up.
+  bool ranUnlooked = false;
+  EXPECT_FALSE(backend.RunOnProgramThread([&] { ranUnlooked = true; }, 50));
+
+  ProgramThread program(backend);
+  ASSERT_TRUE(backend.WaitIdle());
+  std::thread::id ranOn;
+  EXPECT_TRUE(backend.RunOnProgramThread([&] { ranOn = std::this_thread::get_id(); }));
+  EXPECT_NE(ranOn, std::thread::id());
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  EXPECT_FALSE(ranUnlooked);
+  backend.Close();
+  EXPECT_FALSE(backend.RunOnProgramThread([] {}));
+}
+
 TEST(HeadlessBackend, WakeEndsAWaitFromAnotherThread) {
   HeadlessBackend backend;
   backend.Open(800, 600, "test");
