@@ -40,10 +40,11 @@ failed_read=$(printf '' | md5sum | cut -c1-32)  # a read that failed gives nothi
 
 # Starts the command in the background and prints the milliseconds to its
 # first full frame, or "none" when it did not settle within 60 s, then to its
-# first picture ("none" too when there was none). With `second` set, once
-# settled, the time a second start of the same command takes to end follows.
+# first picture ("none" too when there was none), then its resident memory
+# once settled in MB ("none" without). With `second` set, once settled, the
+# time a second start of the same command takes to end follows.
 first_full_frame() {
-  local empty t0 t h last="" since=0 settled="" first="none" again=""
+  local empty t0 t h last="" since=0 settled="" first="none" again="" rss="none"
   local -a times=() hashes=()
   empty=$(shot)
   t0=$(now_ms)
@@ -63,6 +64,10 @@ first_full_frame() {
     fi
     (( t < 60000 )) || break
   done
+  if [[ -n "$settled" ]]; then
+    rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$app/status" 2>/dev/null || true)
+    rss=${rss:-none}
+  fi
   if [[ -n "${second:-}" && -n "$settled" ]]; then
     t=$(now_ms)
     "$@" >/dev/null 2>&1 || true
@@ -73,14 +78,15 @@ first_full_frame() {
   kill -KILL "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   app=""
-  if [[ -z "$settled" ]]; then echo "none $first"; return; fi
+  if [[ -z "$settled" ]]; then echo "none $first none"; return; fi
   local i
   for i in "${!hashes[@]}"; do
-    [[ "${hashes[$i]}" == "$settled" ]] && { echo "${times[$i]} $first $again"; return; }
+    [[ "${hashes[$i]}" == "$settled" ]] && { echo "${times[$i]} $first $rss $again"; return; }
   done
 }
 
-# report WHAT NAME VALUES...: the median of the values other than "none".
+# report WHAT NAME VALUES...: the median of the values other than "none"
+# (in ms, or in the unit $unit names).
 report() {
   local what="$1" name="$2"; shift 2
   local -a ok=()
@@ -90,22 +96,23 @@ report() {
     echo "$what: $name: not measured: the screen never settled (runs: $*)"
     return
   fi
-  local sorted=($(printf '%s\n' "${ok[@]}" | sort -n))
-  echo "$what: $name: median ${sorted[$(( ${#ok[@]} / 2 ))]} ms (runs: $*)"
+  local sorted=($(printf '%s\n' "${ok[@]}" | sort -g))
+  echo "$what: $name: median ${sorted[$(( ${#ok[@]} / 2 ))]} ${unit:-ms} (runs: $*)"
 }
 # Reports the full frames, the first pictures and any second starts of
-# `runs` lines "FULL FIRST [AGAIN]".
+# `runs` lines "FULL FIRST RSS [AGAIN]".
 report_all() {
   local name="$1"; shift
-  local -a full=() first=() again=()
-  local line f p a
+  local -a full=() first=() rss=() again=()
+  local line f p m a
   for line in "$@"; do
-    read -r f p a <<<"$line"
-    full+=("$f") first+=("${p:-none}")
+    read -r f p m a <<<"$line"
+    full+=("$f") first+=("${p:-none}") rss+=("${m:-none}")
     [[ -n "${a:-}" ]] && again+=("$a")
   done
   report "first full frame" "$name" "${full[@]}"
   report "first picture" "$name" "${first[@]}"
+  unit=MB report "resident memory at the first full frame" "$name" "${rss[@]}"
   (( ${#again[@]} == 0 )) || report "second start" "$name" "${again[@]}"
 }
 
