@@ -1,7 +1,7 @@
 # The Exec value of a desktop entry that runs the program at PATH, with no
 # arguments. A path holding a character the entry's command line reserves
-# (a space above all: prefixes like "/opt/Family Games") is quoted as the
-# desktop entry specification says: inside double quotes, ", `, $ and \ take
+# (a space above all: prefixes like "/opt/Family Games") is quoted the way
+# desktop launchers read Exec: inside double quotes, ", `, $ and \ take
 # a backslash, and then the value's own string escaping doubles every
 # backslash. A % is doubled wherever it stands, quoted or not.
 function(hb_desktop_exec out path)
