@@ -64,6 +64,12 @@ TEST(MidiDevice, OpeningAgainWhileOpenOnlyWritesItsLogLine) {
   seq.User_Opendevice(first);
   ASSERT_NE(seq.objFile.hMidiOut, nullptr);
   const HMIDIOUT open = seq.objFile.hMidiOut;
+  // The program changes go on after the open returns; count only once they
+  // are out, so that a change arriving late is not taken for a second open.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!MidiDeviceSettled(open) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(MidiDeviceSettled(open));
   const size_t events = midi.Events().size();
   midi.SetDevices({"Port B"});  // would be chosen afresh as device 0
   seq.User_Opendevice(reinterpret_cast<HWND>(uintptr_t(0x5678)));
