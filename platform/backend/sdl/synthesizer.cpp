@@ -24,7 +24,24 @@ constexpr int kPolyphony = 64;
 constexpr int kChorusDepth = 93;     // controller
 constexpr int kNrpnMsb = 99;         // controller
 constexpr int kNrpnSoundFont = 120;  // its value that selects a SoundFont generator
+// Under half a step of the 16-bit output: what is quieter rounds to silence.
+constexpr float kInaudible = 0.5f / 32768;
+// With no voice left, the output must stay that quiet this long before
+// FluidSynth is let rest: longer than its reverb's delay lines, so that no
+// echo still on its way is cut.
+constexpr double kRestAfterSeconds = 0.25;
 }  // namespace
+
+// Interpolation: FluidSynth reads its samples between their points with a
+// fourth-order polynomial by default, which measured 41 % of the audio
+// thread's instructions on the delivered song, the largest single cost. A
+// straight line between the points costs 26 % less CPU on the whole render
+// (bench_music_render: 6.5 ms per second of music down to 4.9 ms) and leaves
+// the sound under 2 kHz as it was (within 0.1 dB in every octave band); above
+// it the small SoundFont's samples, pitched up, lose 1.2 to 1.8 dB between
+// 4 and 16 kHz, a slightly softer top on background music the child hears
+// from the screen's speakers. The reverb, the next cost, stays: the music
+// dry sounds thin.
 
 // Gain: FluidSynth's default of 0.2 leaves General MIDI music far under full
 // scale and quiet beside the sound effects, whose fill start sounds stand at
@@ -108,6 +125,7 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
         chorusSends_.drums.fill(true);
       }
       fluid_synth_chorus_on(synth, -1, 0);
+      fluid_synth_set_interp_method(synth, -1, FLUID_INTERP_LINEAR);
     }
   }
   std::lock_guard lock(mutex_);
@@ -115,6 +133,7 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
   if (synth) {
     synth_ = synth;
     rate_ = frameRate;
+    restAfter_ = int64_t(std::lround(kRestAfterSeconds * frameRate));
     for (int ch = 0; ch < 16; ++ch) {
       const Channel& c = channels_[size_t(ch)];
       ChorusFor(ch, std::max(0, int(c.program)), c.cc[0]);
@@ -326,6 +345,7 @@ void Synthesizer::RenderBlock(float* out, int frames, const Clock::time_point* n
       at = due;
     }
     Apply(synth, e);
+    quietFrames_ = 0;  // whatever it was, FluidSynth renders again
     if (e.status == 0) {  // a reset: fade out first, end the notes when silent
       fadeLeft_ = std::max(1, int(std::lround(kResetFadeSeconds * rate)));
       fadeStep_ = -level_ / float(fadeLeft_);
@@ -339,8 +359,18 @@ void Synthesizer::RenderBlock(float* out, int frames, const Clock::time_point* n
 }
 
 void Synthesizer::RenderPiece(fluid_synth_t* synth, float* out, int frames) {
-  fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
   synthFrames_ += frames;
+  // Resting: nothing sounds and nothing was sent since. FluidSynth would
+  // render its reverb and chorus on silence all the same, block after block,
+  // for as long as the music is stopped.
+  if (Resting() && fadeLeft_ == 0) {
+    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    return;
+  }
+  fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
+  const bool quiet = fluid_synth_get_active_voice_count(synth) == 0 &&
+                     std::all_of(out, out + size_t(frames) * 2, [](float v) { return std::abs(v) < kInaudible; });
+  quietFrames_ = quiet ? quietFrames_ + frames : 0;
   if (level_ == 1 && fadeLeft_ == 0) return;
   for (int i = 0; i < frames; ++i) {
     if (fadeLeft_ > 0) {

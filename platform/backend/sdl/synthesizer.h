@@ -77,6 +77,9 @@ class Synthesizer {
   // constant delay after it. Full scale is 1; louder is left to the output's
   // limiter. One thread at a time (the audio device's).
   void Render(float* out, int frames, Clock::time_point now);
+  // FluidSynth is not asked to render: no voice has sounded for a while, nor
+  // anything been heard, nor a message come since. The rendering thread's.
+  bool Resting() const { return restAfter_ > 0 && quietFrames_ >= restAfter_; }
 
  private:
   struct Event {
@@ -124,6 +127,10 @@ class Synthesizer {
   double base_ = 0;
   Clock::time_point baseTime_;
   int64_t lastDue_ = 0;  // events never go back in time
+  // Frames rendered in a row with no voice and nothing heard, since the last
+  // message; from restAfter_ on FluidSynth is not asked to render.
+  int64_t quietFrames_ = 0;
+  int64_t restAfter_ = 0;
   // The output's level: 1, fading to 0 after a reset, 0 until the next note.
   float level_ = 1;
   int fadeLeft_ = 0;  // frames of the fade out or in still to go

@@ -242,7 +242,8 @@ TEST_F(SynthesizerTest, AFullArrangementIsLoudWithoutClipping) {
 // up to 2 ms early or late, as a loaded machine's do.
 // (Notes applied as each block starts are up to a block, 23 ms, off.)
 TEST_F(SynthesizerTest, EachNoteSoundsAtItsSendingTime) {
-  const double gapsMs[] = {0, 97.3, 131.9, 55.1, 211.7, 77.4, 64.2, 143.8, 58.6, 180.3, 71.1, 99.9};
+  // The long gap lets FluidSynth rest before the next note wakes it.
+  const double gapsMs[] = {0, 97.3, 131.9, 55.1, 211.7, 77.4, 64.2, 143.8, 2500, 58.6, 180.3, 71.1, 99.9};
   constexpr int kBlock = 1024;
   for (double jitterMs : {0.0, 2.0}) {
     SCOPED_TRACE("requests off by up to " + std::to_string(jitterMs) + " ms");
@@ -341,6 +342,46 @@ TEST_F(SynthesizerTest, AResetFadesOutWithinMilliseconds) {
   s->Send(Msg(0x90, 64, 100), at(int(out.size() / 2)));
   render(8);
   EXPECT_GT(peak(out.size() / 2 - 4096, out.size() / 2), level * 0.3f) << "the next note";
+}
+
+// FluidSynth rests once nothing sounds, and not before: a held note keeps it
+// rendering, however long; an ended one lets it rest once its release and
+// the reverb have died away, and not a frame heard is cut for it; the next
+// note wakes it and sounds in full.
+TEST_F(SynthesizerTest, ItRestsOnlyOnceNothingSounds) {
+  auto s = Ready();
+  const int16_t fresh = int16_t(Peak([&] {
+    auto other = Ready();
+    other->Send(Msg(0x90, 64, 100));
+    return Render(*other, 8192);
+  }()));
+  Render(*s, 22050);
+  EXPECT_TRUE(s->Resting()) << "silent from the start";
+
+  s->Send(Msg(0xC0, 19));  // a church organ: it holds as long as the key is down
+  s->Send(Msg(0x90, 60, 30));
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_GT(Peak(Render(*s, 22050)), 0) << "held, at " << i * 0.5 << " s";
+    EXPECT_FALSE(s->Resting()) << "held, at " << i * 0.5 << " s";
+  }
+  s->Send(Msg(0x80, 60, 0));
+  // What it rendered after the note, up to the block in which it came to rest.
+  std::vector<int16_t> tail;
+  for (int i = 0; i < 400 && !s->Resting(); ++i) {
+    const auto more = Render(*s, 1024);
+    tail.insert(tail.end(), more.begin(), more.end());
+  }
+  ASSERT_TRUE(s->Resting()) << "still rendering 9 s after the note ended";
+  // Its last quarter second was silence, and before it the note died away.
+  ASSERT_GT(tail.size(), size_t(2 * 22050));
+  EXPECT_EQ(Peak(std::vector<int16_t>(tail.end() - 2 * 11025, tail.end())), 0);
+  EXPECT_GT(Peak(std::vector<int16_t>(tail.begin(), tail.begin() + 2048)), 0);
+  EXPECT_EQ(Peak(Render(*s, 44100)), 0) << "resting";
+
+  s->Send(Msg(0xC0, 0));
+  s->Send(Msg(0x90, 64, 100));
+  EXPECT_NEAR(Peak(Render(*s, 8192)), fresh, fresh * 0.1) << "the note after the rest, against a fresh synthesizer's";
+  EXPECT_FALSE(s->Resting());
 }
 
 TEST(SynthesizerWithoutFont, StaysSilentAndTakesMessages) {
