@@ -27,33 +27,27 @@ constexpr int kNrpnSoundFont = 120;  // its value that selects a SoundFont gener
 // Under half a step of the 16-bit output: what is quieter rounds to silence.
 constexpr float kInaudible = 0.5f / 32768;
 // With no voice left, the output must stay that quiet this long before
-// FluidSynth is let rest: longer than its reverb's delay lines, so that no
-// echo still on its way is cut.
+// FluidSynth is let rest: longer than the chorus's delay line, so that
+// nothing still on its way is cut.
 constexpr double kRestAfterSeconds = 0.25;
 }  // namespace
 
-// Interpolation: FluidSynth reads its samples between their points with a
-// fourth-order polynomial by default, which measured 41 % of the audio
-// thread's instructions on the delivered song, the largest single cost. A
-// straight line between the points costs 26 % less CPU on the whole render
-// (bench_music_render: 6.5 ms per second of music down to 4.9 ms) and leaves
-// the sound under 2 kHz as it was (within 0.1 dB in every octave band); above
-// it the small SoundFont's samples, pitched up, lose 1.2 to 1.8 dB between
-// 4 and 16 kHz, a slightly softer top on background music the child hears
-// from the screen's speakers. The reverb, the next cost, stays: the music
-// dry sounds thin.
-
-// Gain: FluidSynth's default of 0.2 leaves General MIDI music far under full
-// scale and quiet beside the sound effects, whose fill start sounds stand at
-// -13 dBFS RMS. At 0.4 the delivered song on the small default SoundFont
-// measured -39.6 dBFS RMS on the page screen (peak -21.6), 27 dB under them:
-// hardly heard. 2.5 raises it 16 dB, to about -24 dBFS RMS with peaks near
-// -6 dBFS: background music some 11 dB under the effects, and a fill sound
-// over its loudest bar still under full scale. A denser arrangement (five
-// parts in triads at velocity 80, channel volume 100, with drums, every part
-// on the same beat: -3 dBFS at 0.4) would go over full scale; the audio
-// output's limiter takes it down (sound_mixer.h), and the synthesizer's test
-// plays that arrangement through it. tests/e2e/mix_test.sh measures the mix.
+// Cost: on the page screen the song was the program's largest CPU cost, and
+// of the audio thread's work FluidSynth's fourth-order interpolation between
+// sample points took 41 % and its reverb 23 % (callgrind of
+// bench_music_render). Both give way, and 10 s of the song take 471 million
+// instructions to render where they took 840:
+// - A straight line between the points (689 million) leaves the sound under 2 kHz as it was (within 0.1 dB in every
+//   octave band); above it the small SoundFont's samples, pitched up, lose
+//   1.2 to 1.8 dB between 4 and 16 kHz: a slightly softer top.
+// - The reverb ran on every frame whatever played, and in the real audio
+//   thread, waking cold every 23 ms, it cost more than its instructions say:
+//   off, the thread measured 1.3 % of a core where it took 1.6 %. Its sound
+//   was the music's room, 24 dB under the music itself (General MIDI's
+//   default send of 40); without it the parts stand a little drier, their
+//   level and balance unchanged (within 0.2 dB in every octave band). General
+//   MIDI asks for no reverb; the chorus, which presets use to thicken their
+//   sound, stays, and runs only once something sends to it.
 
 std::string Synthesizer::FindSoundFont() {
   static const char* const kFonts[] = {
@@ -104,6 +98,7 @@ void Synthesizer::Load(std::string path, const std::function<int()>& rate, doubl
       // The delivered song sounds 23 at most (releases included), a General
       // MIDI device must give 24; past 64 the quietest ending voice gives way.
       fluid_settings_setint(settings, "synth.polyphony", kPolyphony);
+      fluid_settings_setint(settings, "synth.reverb.active", 0);  // see "Cost" above
       synth = new_fluid_synth(settings);
     }
     // Loaded into a synthesizer nobody else sees yet: senders and the audio
@@ -361,8 +356,8 @@ void Synthesizer::RenderBlock(float* out, int frames, const Clock::time_point* n
 void Synthesizer::RenderPiece(fluid_synth_t* synth, float* out, int frames) {
   synthFrames_ += frames;
   // Resting: nothing sounds and nothing was sent since. FluidSynth would
-  // render its reverb and chorus on silence all the same, block after block,
-  // for as long as the music is stopped.
+  // render its voices' silence and the chorus all the same, block after
+  // block, for as long as the music is stopped.
   if (Resting() && fadeLeft_ == 0) {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     return;

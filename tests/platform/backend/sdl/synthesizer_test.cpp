@@ -36,7 +36,7 @@ int Peak(const std::vector<int16_t>& v) {
   return p;
 }
 
-// What is left of a release and the reverb after they have died away.
+// What is left of a release and the chorus after they have died away.
 constexpr int kSilence = 1;
 
 class SynthesizerTest : public ::testing::Test {
@@ -58,7 +58,7 @@ TEST_F(SynthesizerTest, ANoteSoundsAndAResetSilencesIt) {
   s->Send(Msg(0x90, 60, 100));
   EXPECT_GT(Peak(Render(*s, 8192)), 1000);
   s->Reset();
-  // The release and the reverb die away within a few seconds of sound.
+  // The release and the chorus die away within a few seconds of sound.
   bool silent = false;
   for (int i = 0; i < 40 && !silent; ++i) silent = Peak(Render(*s, 4410)) <= kSilence;
   EXPECT_TRUE(silent);
@@ -135,7 +135,7 @@ TEST_F(SynthesizerTest, EveryPresetSoundsAtItsFirstNoteAfterTheChange) {
     fresh->Send(Msg(0xC0 | c.channel, c.program));
     fresh->Send(Msg(0x90 | c.channel, c.note, 110));
     const auto reference = Render(*fresh, 8192);
-    // As loud as on a fresh one, give or take what the reverb, which has run
+    // As loud as on a fresh one, give or take what the chorus, which has run
     // on, adds to it.
     EXPECT_GT(Peak(sound), 100);
     EXPECT_GT(Peak(sound), Peak(reference) * 2 / 3);
@@ -345,9 +345,9 @@ TEST_F(SynthesizerTest, AResetFadesOutWithinMilliseconds) {
 }
 
 // FluidSynth rests once nothing sounds, and not before: a held note keeps it
-// rendering, however long; an ended one lets it rest once its release and
-// the reverb have died away, and not a frame heard is cut for it; the next
-// note wakes it and sounds in full.
+// rendering, however long; an ended one lets it rest once its release has
+// died away, and not a frame heard is cut for it; the next note wakes it and
+// sounds in full.
 TEST_F(SynthesizerTest, ItRestsOnlyOnceNothingSounds) {
   auto s = Ready();
   const int16_t fresh = int16_t(Peak([&] {
