@@ -37,9 +37,10 @@ constexpr double kRestAfterSeconds = 0.25;
 // sample points took 41 % and its reverb 23 % (callgrind of
 // bench_music_render). Both give way, and 10 s of the song take 471 million
 // instructions to render where they took 840:
-// - A straight line between the points (689 million) leaves the sound under 2 kHz as it was (within 0.1 dB in every
-//   octave band); above it the small SoundFont's samples, pitched up, lose
-//   1.2 to 1.8 dB between 4 and 16 kHz: a slightly softer top.
+// - A straight line between the points (689 million) leaves the sound under
+//   2 kHz as it was (within 0.1 dB in every octave band); above it the small
+//   SoundFont's samples, pitched up, lose 1.2 to 1.8 dB between 4 and 16 kHz:
+//   a slightly softer top.
 // - The reverb ran on every frame whatever played, and in the real audio
 //   thread, waking cold every 23 ms, it cost more than its instructions say:
 //   off, the thread measured 1.3 % of a core where it took 1.6 %. Its sound
