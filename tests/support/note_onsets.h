@@ -1,6 +1,6 @@
 // Where notes begin in rendered interleaved float stereo at 44.1 kHz: the
 // first frame over -26 dBFS after at least 5 ms under it, in ms from the
-// first frame. What the reverb keeps of a note cut short with All Sound Off
+// first frame. What the chorus keeps of a note cut short with All Sound Off
 // is well under that level, so notes cut short that way are told apart.
 #pragma once
 
