@@ -2,6 +2,7 @@
 // GetMessageA's blocking.
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -139,6 +140,48 @@ TEST_F(Queue, ParentsPaintBeforeChildrenWhateverTheOrderOfInvalidation) {
   InvalidateRect(main, &corner, FALSE);
   Pump();
   EXPECT_EQ(Received({WM_PAINT}), (Got{{main, WM_PAINT}, {child, WM_PAINT}, {grandchild, WM_PAINT}}));
+}
+
+// The queue answers "no paint" without looking at the windows once no
+// region holds anything: every way a region fills or empties keeps that true.
+TEST_F(Queue, APaintIsDueExactlyWhileSomeShownWindowsRegionHoldsSomething) {
+  HWND main = Top({0, 0, 400, 400});
+  HWND other = Top({0, 0, 100, 100});
+  Settle();
+  auto paintDue = [] {
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE) ? msg.hwnd : nullptr;
+  };
+  ASSERT_EQ(paintDue(), nullptr);
+
+  const RECT left{0, 0, 200, 400}, right{200, 0, 400, 400};
+  InvalidateRect(main, nullptr, FALSE);
+  ValidateRect(main, &left);
+  EXPECT_EQ(paintDue(), main) << "part of the region validated";
+  ValidateRect(main, &right);
+  EXPECT_EQ(paintDue(), nullptr) << "all of it validated piece by piece";
+
+  InvalidateRect(main, nullptr, FALSE);
+  InvalidateRect(other, nullptr, FALSE);
+  InvalidateRect(other, &left, FALSE);  // a second invalidation counts once
+  DestroyWindow(main);
+  EXPECT_EQ(paintDue(), other) << "a window destroyed while it waited";
+  PAINTSTRUCT ps;
+  BeginPaint(other, &ps);
+  EndPaint(other, &ps);
+  EXPECT_EQ(paintDue(), nullptr) << "painted";
+
+  main = Top({0, 0, 400, 400});
+  HWND hidden = Child(main, 1, {10, 10, 60, 60}, WS_CHILD);
+  Settle();
+  InvalidateRect(hidden, nullptr, FALSE);
+  EXPECT_EQ(paintDue(), nullptr) << "a hidden window waits for nothing";
+  ShowWindow(hidden, SW_SHOWNA);
+  EXPECT_NE(paintDue(), nullptr) << "shown, it waits";
+  Pump();
+  const Got painted = Received({WM_PAINT});
+  EXPECT_NE(std::find(painted.begin(), painted.end(), std::pair{hidden, UINT(WM_PAINT)}), painted.end());
+  EXPECT_EQ(paintDue(), nullptr) << "and has painted";
 }
 
 TEST_F(Queue, WindowFilterThatIsNoWindowFailsGetMessage) {
