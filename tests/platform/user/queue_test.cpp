@@ -246,6 +246,44 @@ TEST_F(Queue, AWaitForOneWindowSleepsThroughAnothersTimer) {
   }
 }
 
+// A loop that peeks again and again (the fill's) is handed each timer once
+// its period has passed, never before, whether the timer was set, set
+// again or set after another was killed while it looked.
+TEST_F(Queue, ALoopThatPeeksConstantlyGetsEachTimerWhenItFallsDue) {
+  HWND w = Top({0, 0, 100, 100});
+  Settle();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    UINT_PTR id;
+    int periodMs;
+  } cases[] = {
+      {"set", [w] { SetTimer(w, 1, 40, nullptr); }, 1, 40},
+      {"set again, later", [w] { SetTimer(w, 1, 60, nullptr); }, 1, 60},
+      {"another set once the first is killed",
+       [w] {
+         KillTimer(w, 1);
+         SetTimer(w, 2, 30, nullptr);
+       },
+       2, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MSG msg;
+    for (int i = 0; i < 1000; ++i) PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // looks made before
+    const auto set = std::chrono::steady_clock::now();
+    c.change();
+    const auto deadline = set + std::chrono::seconds(5);
+    bool got = false;
+    while (!got && std::chrono::steady_clock::now() < deadline)
+      got = PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE) && msg.wParam == c.id;
+    ASSERT_TRUE(got);
+    const auto waited = std::chrono::steady_clock::now() - set;
+    EXPECT_GE(waited, std::chrono::milliseconds(c.periodMs));
+  }
+  KillTimer(w, 2);
+}
+
 TEST_F(Queue, TimerProcIsCalledByDispatchAndATimerIsPendingOnlyOnce) {
   static int calls = 0;
   UINT_PTR id = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
