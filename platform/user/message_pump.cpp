@@ -2,6 +2,10 @@
 // matching the window and range (first in, first out), then WM_QUIT, then
 // input, then generated WM_PAINT, then generated WM_TIMER. Input is given its
 // window here, when it is retrieved.
+#include <time.h>
+
+#include <chrono>
+
 #include "hb_backend.h"
 #include "kernel/heap.h"
 #include "user/compositor.h"
@@ -35,6 +39,25 @@ Look& LastLook() {
   return look;
 }
 
+// The time a look is made at. The kernel's coarse clock, read from memory,
+// is behind the exact one by less than its step: while the first timer falls
+// due later than that, the coarse time answers every question the look asks
+// of it (no timer is due, and none fell due between it and the exact time),
+// and a loop that peeks once per pixel reads no exact clock.
+Clock::time_point LookTime() {
+  static const Clock::duration step = [] {
+    timespec r{};
+    clock_getres(CLOCK_MONOTONIC_COARSE, &r);
+    return Clock::duration(std::chrono::seconds(r.tv_sec) + std::chrono::nanoseconds(r.tv_nsec));
+  }();
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  // steady_clock counts CLOCK_MONOTONIC, of which this is the coarse reading.
+  const Clock::time_point coarse{std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(t.tv_sec) +
+                                                                              std::chrono::nanoseconds(t.tv_nsec))};
+  return coarse + step < FirstTimerDue() ? coarse : Clock::now();
+}
+
 bool Retrieve(const Filter& f, bool remove, MSG* out) {
   PumpBackendEvents();
   // Read first: what comes while the queue is looked through is new.
@@ -47,7 +70,7 @@ bool Retrieve(const Filter& f, bool remove, MSG* out) {
   } else if (TakePaint(f, out)) {
     LastMessageTime() = out->time;
     return true;
-  } else if (const Clock::time_point now = Clock::now(); TakeDueTimer(f, remove, now, out)) {
+  } else if (const Clock::time_point now = LookTime(); TakeDueTimer(f, remove, now, out)) {
     out->pt = LastPointer();
   } else {
     // Unfiltered, the paint just looked for has answered whether one waits.

@@ -9,6 +9,42 @@ namespace hb::user {
 
 namespace {
 
+size_t nonEmptyUpdates = 0;  // main thread only, as the windows are
+
+}  // namespace
+
+UpdateRegion::~UpdateRegion() {
+  if (!rects_.Empty()) --nonEmptyUpdates;
+}
+
+void UpdateRegion::Counted(bool wasEmpty) {
+  if (wasEmpty != rects_.Empty()) wasEmpty ? ++nonEmptyUpdates : --nonEmptyUpdates;
+}
+
+void UpdateRegion::Add(const RECT& r) {
+  const bool was = rects_.Empty();
+  rects_.Add(r);
+  Counted(was);
+}
+
+void UpdateRegion::Subtract(const RECT& r) {
+  const bool was = rects_.Empty();
+  rects_.Subtract(r);
+  Counted(was);
+}
+
+void UpdateRegion::Clear() {
+  const bool was = rects_.Empty();
+  rects_.Clear();
+  Counted(was);
+}
+
+void UpdateRegion::CollapseToBounds() { rects_.CollapseToBounds(); }
+
+size_t UpdateRegion::NonEmpty() { return nonEmptyUpdates; }
+
+namespace {
+
 // Past this many pieces an update region becomes its bounding rectangle: a
 // little more is painted, and the region stays cheap.
 constexpr size_t kMaxUpdateRects = 16;
@@ -61,6 +97,7 @@ Window* FirstWaiting(Window* w, const Filter* f) {
 }
 
 Window* FirstWaiting(const Filter* f) {
+  if (UpdateRegion::NonEmpty() == 0) return nullptr;
   for (Window* top : TopLevels())
     if (Window* found = FirstWaiting(top, f)) return found;
   return nullptr;
@@ -138,6 +175,7 @@ bool AnyWaitingToPaint() { return FirstWaiting(nullptr) != nullptr; }
 
 RectList WaitingScreenArea() {
   RectList area;
+  if (UpdateRegion::NonEmpty() == 0) return area;
   const std::vector<Window*>& tops = TopLevels();
   for (size_t i = 0; i < tops.size(); ++i) {
     RectList waiting;

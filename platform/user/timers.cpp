@@ -20,11 +20,18 @@ struct Timer {
 struct Timers {
   std::vector<Timer> list;
   UINT_PTR nextThreadId = 1;
+  Clock::time_point firstDue = Clock::time_point::max();  // of the list, kept as it changes
 };
 
 Timers& AllTimers() {
   static Timers timers;
   return timers;
+}
+
+void Changed() {
+  Timers& t = AllTimers();
+  t.firstDue = Clock::time_point::max();
+  for (const Timer& x : t.list) t.firstDue = std::min(t.firstDue, x.due);
 }
 
 Timer* FindTimer(HWND hwnd, UINT_PTR id) {
@@ -41,9 +48,14 @@ bool TakeDueTimer(const Filter& f, bool remove, Clock::time_point now, MSG* out)
     if (t.due <= now && f.Matches(t.hwnd, WM_TIMER) && (!best || t.due < best->due)) best = &t;
   if (!best) return false;
   *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), NowMs(), {}, 0};
-  if (remove) best->due = now + best->period;
+  if (remove) {
+    best->due = now + best->period;
+    Changed();
+  }
   return true;
 }
+
+Clock::time_point FirstTimerDue() { return AllTimers().firstDue; }
 
 int MsUntilNextTimer(const Filter& f, Clock::time_point dueAfter) {
   bool any = false;
@@ -63,6 +75,7 @@ int MsUntilNextTimer(const Filter& f, Clock::time_point dueAfter) {
 
 void KillWindowTimers(HWND hwnd) {
   std::erase_if(AllTimers().list, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+  Changed();
 }
 
 }  // namespace hb::user
@@ -89,6 +102,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   } else {
     AllTimers().list.push_back(Timer{hwnd, id, period, proc, Clock::now() + period});
   }
+  Changed();
   // A window timer answers its own id; id 0 must still read as success.
   return hwnd && id == 0 ? 1 : id;
 }
@@ -99,5 +113,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
                          [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == list.end()) return FALSE;
   list.erase(it);
+  Changed();
   return TRUE;
 }

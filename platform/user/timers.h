@@ -15,5 +15,8 @@ bool TakeDueTimer(const Filter& f, bool remove, Clock::time_point now, MSG* out)
 // count, so that a wait can leave aside the ones already seen due.
 int MsUntilNextTimer(const Filter& f, Clock::time_point dueAfter = Clock::time_point::min());
 void KillWindowTimers(HWND hwnd);
+// When the first of all the timers falls due (the latest time there is when
+// there are none): the pump's look needs no exact clock before then.
+Clock::time_point FirstTimerDue();
 
 }  // namespace hb::user

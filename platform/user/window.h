@@ -19,6 +19,35 @@ namespace hb::user {
 
 struct WindowClass;
 
+// A window's update region (client coordinates). The regions count how many
+// of them hold anything, so that "does any window wait to paint" is answered
+// at once when none does: the queue asks it on every look, and a loop that
+// peeks once per pixel looks thousands of times a frame.
+class UpdateRegion {
+ public:
+  UpdateRegion() = default;
+  UpdateRegion(const UpdateRegion&) = delete;
+  UpdateRegion& operator=(const UpdateRegion&) = delete;
+  ~UpdateRegion();
+
+  void Add(const RECT& r);
+  void Subtract(const RECT& r);
+  void Clear();
+  void CollapseToBounds();
+
+  bool Empty() const { return rects_.Empty(); }
+  RECT Bounds() const { return rects_.Bounds(); }
+  const std::vector<RECT>& Rects() const { return rects_.Rects(); }
+  operator const RectList&() const { return rects_; }
+
+  // How many windows' regions are not empty.
+  static size_t NonEmpty();
+
+ private:
+  void Counted(bool wasEmpty);  // after a change
+  RectList rects_;
+};
+
 struct Window {
   HWND handle = nullptr;
   const WindowClass* cls = nullptr;
@@ -37,7 +66,7 @@ struct Window {
   std::vector<Window*> children;     // z-order, topmost first
   RECT rect{};                       // in the parent's client coordinates, or on the screen
 
-  RectList update;                   // client coordinates
+  UpdateRegion update;
   bool erasePending = false;
   bool shownOnce = false;
   bool destroying = false;

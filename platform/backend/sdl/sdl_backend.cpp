@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +31,18 @@ namespace {
 constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
 // SDL is asked for new events at most this often while the program polls: a
 // loop that peeks once per pixel stays cheap, and input waits no longer.
-constexpr double kPumpIntervalSeconds = 0.001;
+constexpr int64_t kPumpIntervalNs = 1000000;
+
+// The clock the polling is paced by: the kernel's coarse one, which is read
+// from memory without asking the CPU's counter, since a loop that peeks once
+// per pixel reads it thousands of times a frame. It steps once a kernel tick
+// (1 to 4 ms), so a pump comes that much apart at most, well inside the
+// 15.6 ms steps of the program's own clock.
+int64_t PumpClockNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // What Wake() writes to and WaitForEvent waits on beside the display. SDL's
 // own wake sends a message over a connection to the X server from the waking
@@ -142,8 +154,7 @@ class SdlBackend final : public Backend {
   bool shown_ = false;
   // No window manager would size the window: it was laid over the screen by hand.
   bool coveredByHand_ = false;
-  Uint64 lastPump_ = 0;  // performance counter at the last SDL_PumpEvents
-  Uint64 pumpInterval_ = 0;
+  int64_t lastPump_ = 0;  // PumpClockNs() at the last SDL_PumpEvents
   bool drained_ = false;  // SDL's queue found empty since the last pump
   // The X server's socket. When the display goes away, the layer ends the
   // process from inside SDL; tearing the window down then would wait for
@@ -201,7 +212,6 @@ bool SdlBackend::Start() {
   if (ShowsNothing(driver)) return false;
   x11_ = driver && std::strcmp(driver, "x11") == 0 && WakeDescriptor() >= 0;
   if (x11_) WatchDisplayConnections(WakeTheMainThread);
-  pumpInterval_ = std::max<Uint64>(1, Uint64(double(SDL_GetPerformanceFrequency()) * kPumpIntervalSeconds));
   wakeEvent_ = SDL_RegisterEvents(1);
   audio_.OpenInBackground();
   return wakeEvent_ != Uint32(-1);
@@ -321,14 +331,14 @@ bool SdlBackend::PollEvent(InputEvent* ev) {
     // Once the queue has been found empty it is not asked again before the
     // next pump: a loop that peeks once per pixel would spend more in SDL's
     // queue lock than in its own work. What another thread pushes meanwhile
-    // is taken at that pump, a millisecond later at most.
+    // is taken at that pump, a kernel tick later at most.
     if (!drained_)
       while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         if (Translate(e, ev)) return true;
     drained_ = true;
     if (pumped) return false;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (now - lastPump_ < pumpInterval_) return false;
+    const int64_t now = PumpClockNs();
+    if (now - lastPump_ < kPumpIntervalNs) return false;
     lastPump_ = now;
     SDL_PumpEvents();
     drained_ = false;
@@ -344,13 +354,13 @@ void SdlBackend::WaitForEvent(int timeoutMs) {
       SDL_WaitEvent(nullptr);
     else
       SDL_WaitEventTimeout(nullptr, timeoutMs);
-    lastPump_ = SDL_GetPerformanceCounter();  // waiting pumped
+    lastPump_ = PumpClockNs();  // waiting pumped
     return;
   }
   // Whatever the server has sent is read first: the socket then shows what
   // comes after. Before there is a window nothing the server sends is input.
   SDL_PumpEvents();
-  lastPump_ = SDL_GetPerformanceCounter();
+  lastPump_ = PumpClockNs();
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
   pollfd p[2] = {{WakeDescriptor(), POLLIN, 0}, {displayFd_, POLLIN, 0}};
   if (poll(p, displayFd_ >= 0 ? 2 : 1, timeoutMs) > 0 && (p[0].revents & POLLIN)) TakeWakes();

@@ -30,7 +30,9 @@ bool DisplayGone() { return g_displayGone.load(); }
 
 bool EndingForTheLostDisplay() { return g_ending.load(); }
 
-bool TakeDisplayFailure() { return g_displayFailed.exchange(false); }
+// Read before it is taken: the pump asks on every look, and an exchange
+// costs a locked instruction even when nothing failed.
+bool TakeDisplayFailure() { return g_displayFailed.load(std::memory_order_relaxed) && g_displayFailed.exchange(false); }
 
 void EndForTheLostDisplay() {
   g_ending = true;

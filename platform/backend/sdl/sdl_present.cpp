@@ -33,9 +33,14 @@ class SurfacePresenter final : public SdlPresenter {
     if (!s || !XrgbLayout(s->format->format) || s->w != scaler.OutputWidth() || s->h != scaler.OutputHeight())
       return;
     const PixelRect p = scaler.Picture();
-    const bool full = changed.empty() || s != surface_ || s->w != width_ || s->h != height_ ||
-                      !SameRect(p, picture_);
+    const bool fresh = s != surface_ || s->pixels != pixels_ || s->w != width_ || s->h != height_ ||
+                       !SameRect(p, picture_);
+    const bool full = changed.empty() || fresh;
+    // The letterbox is written once into a framebuffer: nothing else ever
+    // draws there, so a present of all again only sends it again.
+    if (fresh) barsDrawn_ = false;
     surface_ = s;
+    pixels_ = s->pixels;
     width_ = s->w;
     height_ = s->h;
     picture_ = p;
@@ -53,16 +58,22 @@ class SurfacePresenter final : public SdlPresenter {
                                {0, p.y + p.h, s->w, s->h - p.y - p.h},
                                {0, p.y, p.x, p.h},
                                {p.x + p.w, p.y, s->w - p.x - p.w, p.h}};
-      for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_FillRect(s, &bar, SDL_MapRGB(s->format, 0, 0, 0));
+      if (!barsDrawn_)
+        for (const SDL_Rect& bar : bars)
+          if (bar.w > 0 && bar.h > 0) SDL_FillRect(s, &bar, SDL_MapRGB(s->format, 0, 0, 0));
+      barsDrawn_ = true;
       render(p);
     } else {
+      // All of the parts in one go, so that a frame of many small ones is
+      // shared with the scaler's helpers as one large one would be.
+      areas_.clear();
       for (const ScreenArea& a : changed) {
         const PixelRect r = scaler.OutputOf(Rect(a));
         if (r.Empty()) continue;
-        render(r);
+        areas_.push_back({r, pixels + size_t(r.y) * size_t(pitch) + size_t(r.x)});
         rects_.push_back({r.x, r.y, r.w, r.h});
       }
+      scaler.RenderAll(screen.pixels.data(), screen.width, areas_, pitch);
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (full)
@@ -74,9 +85,12 @@ class SurfacePresenter final : public SdlPresenter {
  private:
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;  // the framebuffer last drawn into; a new one holds nothing yet
+  void* pixels_ = nullptr;          // and its memory
+  bool barsDrawn_ = false;          // its letterbox is black
   int width_ = 0, height_ = 0;
   PixelRect picture_;
   std::vector<SDL_Rect> rects_;
+  std::vector<ScreenScaler::Area> areas_;
 };
 
 class RendererPresenter final : public SdlPresenter {

@@ -86,6 +86,27 @@ void BlendMany(const uint16_t* const* rows, const uint16_t* w, int count, int n,
   }
 }
 
+// A row copied into the output with stores that do not first read the
+// output's cache lines in: a large render writes megabytes that only the
+// display server reads next, and fetching them beforehand doubles the
+// traffic. The caller fences once the rows are written.
+void StreamRow(uint32_t* __restrict out, const uint8_t* __restrict in, int n) {
+#if defined(__SSE2__)
+  int i = 0;
+  for (; i < n && (reinterpret_cast<uintptr_t>(out + i) & 15) != 0; ++i) std::memcpy(out + i, in + 4 * i, 4);
+  for (; i + 4 <= n; i += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i)));
+  if (i < n) std::memcpy(out + i, in + 4 * i, size_t(n - i) * 4);
+#else
+  std::memcpy(out, in, size_t(n) * 4);
+#endif
+}
+
+// Rows at least this wide are streamed (a whole screen's, a page area's);
+// the small parts of a fill's frame go through the cache, where the next
+// frame finds the lines around them.
+constexpr int kStreamWidth = 1024;
+
 // Output rectangle (x0, y0, w, h) in the scaled picture's own coordinates.
 void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, int srcPitch, int x0, int y0,
                 int w, int h, uint32_t* dst, int dstPitch, std::vector<uint16_t>& rows) {
@@ -96,8 +117,18 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
   // The ring of horizontally scaled source rows, then, as bytes, the last
   // row that an output row took whole: enlarged, the rows that repeat one
   // source row are copies of it.
-  rows.resize(size_t(ring) * lanesPerRow + (lanesPerRow + 1) / 2);
+  const bool stream = w >= kStreamWidth;
+  const size_t byteRow = (lanesPerRow + 1) / 2;  // a row of bytes, in lanes
+  rows.resize(size_t(ring) * lanesPerRow + byteRow * (stream ? 2 : 1));
   auto* whole = reinterpret_cast<uint8_t*>(rows.data() + size_t(ring) * lanesPerRow);
+  // Where a streamed blend is made before it goes out.
+  auto* blended = reinterpret_cast<uint8_t*>(rows.data() + size_t(ring) * lanesPerRow + byteRow);
+  auto put = [&](uint32_t* out, const uint8_t* row) {
+    if (stream)
+      StreamRow(out, row, w);
+    else
+      std::memcpy(out, row, lanesPerRow);
+  };
   int wholeRow = -1;
   // The source row each slot of the ring holds, and the rows an output row
   // blends: on the stack for the few that an enlargement takes (a render is
@@ -121,14 +152,14 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
     if (count == 1 && wholeAcross) {
       const uint32_t* s = src + size_t(first) * size_t(srcPitch);
       if (ax.Source() == ax.Output()) {
-        std::memcpy(out, s + x0, size_t(w) * sizeof *out);
+        put(out, reinterpret_cast<const uint8_t*>(s + x0));
       } else {
         for (int i = 0; i < w; ++i) out[i] = s[ax.First(x0 + i)];
       }
       continue;
     }
     if (count == 1 && first == wholeRow) {
-      std::memcpy(out, whole, lanesPerRow);
+      put(out, whole);
       continue;
     }
     for (int j = 0; j < count; ++j) {
@@ -140,18 +171,23 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
       }
       lanes[j] = row;
     }
-    auto* bytes = reinterpret_cast<uint8_t*>(out);
+    auto* bytes = stream ? blended : reinterpret_cast<uint8_t*>(out);
     const uint16_t* weights = ay.Weights(o);
     if (count == 1) {
       BlendOne(lanes[0], 4 * w, whole);
       wholeRow = first;
-      std::memcpy(out, whole, lanesPerRow);
-    } else if (count == 2) {
-      BlendTwo(lanes[0], lanes[1], weights[0], weights[1], 4 * w, bytes);
-    } else {
-      BlendMany(lanes, weights, count, 4 * w, bytes);
+      put(out, whole);
+      continue;
     }
+    if (count == 2)
+      BlendTwo(lanes[0], lanes[1], weights[0], weights[1], 4 * w, bytes);
+    else
+      BlendMany(lanes, weights, count, 4 * w, bytes);
+    if (stream) StreamRow(out, blended, w);
   }
+#if defined(__SSE2__)
+  if (stream) _mm_sfence();  // the streamed rows are seen before whatever follows
+#endif
 }
 
 }  // namespace
@@ -314,28 +350,54 @@ PixelRect ScreenScaler::OutputOf(PixelRect source) const {
 }
 
 void ScreenScaler::Render(const uint32_t* src, int srcPitch, PixelRect r, uint32_t* dst, int dstPitch) const {
-  const int x0 = std::max(r.x, picture_.x), y0 = std::max(r.y, picture_.y);
-  const int x1 = std::min(r.x + r.w, picture_.x + picture_.w), y1 = std::min(r.y + r.h, picture_.y + picture_.h);
-  if (x1 <= x0 || y1 <= y0) return;
-  uint32_t* const out = dst + size_t(y0 - r.y) * size_t(dstPitch) + size_t(x0 - r.x);
-  const int w = x1 - x0, h = y1 - y0;
+  RenderAll(src, srcPitch, {Area{r, dst}}, dstPitch);
+}
+
+void ScreenScaler::RenderAll(const uint32_t* src, int srcPitch, const std::vector<Area>& areas, int dstPitch) const {
+  // Each area clipped to the picture, in the picture's own coordinates.
+  struct Piece {
+    int x0, y0, w, h;
+    uint32_t* out;
+  };
+  std::vector<Piece> pieces;
+  pieces.reserve(areas.size());
+  int64_t pixels = 0;
+  int top = picture_.h, bottom = 0;
+  for (const Area& a : areas) {
+    const PixelRect& r = a.r;
+    const int x0 = std::max(r.x, picture_.x), y0 = std::max(r.y, picture_.y);
+    const int x1 = std::min(r.x + r.w, picture_.x + picture_.w), y1 = std::min(r.y + r.h, picture_.y + picture_.h);
+    if (x1 <= x0 || y1 <= y0) continue;
+    uint32_t* const out = a.dst + size_t(y0 - r.y) * size_t(dstPitch) + size_t(x0 - r.x);
+    pieces.push_back({x0 - picture_.x, y0 - picture_.y, x1 - x0, y1 - y0, out});
+    pixels += int64_t(x1 - x0) * (y1 - y0);
+    top = std::min(top, y0 - picture_.y);
+    bottom = std::max(bottom, y1 - picture_.y);
+  }
+  if (pieces.empty()) return;
   // Below this many output pixels a hand-over costs more than it saves.
   constexpr int64_t kShared = 256 * 1024;
-  if (int64_t(w) * h < kShared || h < 64) {
-    RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y, w, h, out, dstPitch, rows_);
+  if (pixels < kShared || bottom - top < 64) {
+    for (const Piece& p : pieces) RenderAxes(x_, y_, src, srcPitch, p.x0, p.y0, p.w, p.h, p.out, dstPitch, rows_);
     return;
   }
   if (!helpers_) {
     const int cores = int(std::thread::hardware_concurrency());
     helpers_ = std::make_unique<RenderHelpers>(std::clamp(cores - 1, 0, 3));
   }
-  // Bands of at least 32 rows, a few per worker so that a late one is taken by another.
-  const int bands = std::min(4 * helpers_->Workers(), h / 32), rowsEach = (h + bands - 1) / bands;
+  // Bands of output rows, at least 32 each, a few per worker so that a late
+  // one is taken by another. A band renders the rows of every piece that
+  // fall in it, so no two workers ever write the same pixel.
+  const int height = bottom - top;
+  const int bands = std::min(4 * helpers_->Workers(), height / 32), rowsEach = (height + bands - 1) / bands;
   helpers_->Run(bands, [&](int band, std::vector<uint16_t>& rows) {
-    const int top = band * rowsEach, bottom = std::min(h, top + rowsEach);
-    if (top < bottom)
-      RenderAxes(x_, y_, src, srcPitch, x0 - picture_.x, y0 - picture_.y + top, w, bottom - top,
-                 out + size_t(top) * size_t(dstPitch), dstPitch, rows);
+    const int b0 = top + band * rowsEach, b1 = std::min(bottom, b0 + rowsEach);
+    for (const Piece& p : pieces) {
+      const int y0 = std::max(p.y0, b0), y1 = std::min(p.y0 + p.h, b1);
+      if (y0 < y1)
+        RenderAxes(x_, y_, src, srcPitch, p.x0, y0, p.w, y1 - y0, p.out + size_t(y0 - p.y0) * size_t(dstPitch),
+                   dstPitch, rows);
+    }
   });
 }
 

@@ -89,6 +89,17 @@ class ScreenScaler {
   // with helper threads (on a machine with cores to spare); the pixels are
   // the same either way.
   void Render(const uint32_t* src, int srcPitch, PixelRect r, uint32_t* dst, int dstPitch) const;
+  // A present's several rectangles at once, each given as Render takes it
+  // (`dst` where its output pixel (r.x, r.y) goes, the same pitch for all):
+  // together they are shared with the helpers when they are many pixels in
+  // all, though each alone would be too few. Rectangles may overlap where
+  // neighbouring changes blend: every pixel comes out the same as from
+  // Render, whichever of them writes it.
+  struct Area {
+    PixelRect r;
+    uint32_t* dst;
+  };
+  void RenderAll(const uint32_t* src, int srcPitch, const std::vector<Area>& areas, int dstPitch) const;
   // The source position under an output position; letterbox positions fall
   // outside the source.
   void ToSource(int ox, int oy, int* sx, int* sy) const;

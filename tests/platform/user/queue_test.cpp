@@ -2,6 +2,7 @@
 // GetMessageA's blocking.
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -141,6 +142,48 @@ TEST_F(Queue, ParentsPaintBeforeChildrenWhateverTheOrderOfInvalidation) {
   EXPECT_EQ(Received({WM_PAINT}), (Got{{main, WM_PAINT}, {child, WM_PAINT}, {grandchild, WM_PAINT}}));
 }
 
+// The queue answers "no paint" without looking at the windows once no
+// region holds anything: every way a region fills or empties keeps that true.
+TEST_F(Queue, APaintIsDueExactlyWhileSomeShownWindowsRegionHoldsSomething) {
+  HWND main = Top({0, 0, 400, 400});
+  HWND other = Top({0, 0, 100, 100});
+  Settle();
+  auto paintDue = [] {
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE) ? msg.hwnd : nullptr;
+  };
+  ASSERT_EQ(paintDue(), nullptr);
+
+  const RECT left{0, 0, 200, 400}, right{200, 0, 400, 400};
+  InvalidateRect(main, nullptr, FALSE);
+  ValidateRect(main, &left);
+  EXPECT_EQ(paintDue(), main) << "part of the region validated";
+  ValidateRect(main, &right);
+  EXPECT_EQ(paintDue(), nullptr) << "all of it validated piece by piece";
+
+  InvalidateRect(main, nullptr, FALSE);
+  InvalidateRect(other, nullptr, FALSE);
+  InvalidateRect(other, &left, FALSE);  // a second invalidation counts once
+  DestroyWindow(main);
+  EXPECT_EQ(paintDue(), other) << "a window destroyed while it waited";
+  PAINTSTRUCT ps;
+  BeginPaint(other, &ps);
+  EndPaint(other, &ps);
+  EXPECT_EQ(paintDue(), nullptr) << "painted";
+
+  main = Top({0, 0, 400, 400});
+  HWND hidden = Child(main, 1, {10, 10, 60, 60}, WS_CHILD);
+  Settle();
+  InvalidateRect(hidden, nullptr, FALSE);
+  EXPECT_EQ(paintDue(), nullptr) << "a hidden window waits for nothing";
+  ShowWindow(hidden, SW_SHOWNA);
+  EXPECT_NE(paintDue(), nullptr) << "shown, it waits";
+  Pump();
+  const Got painted = Received({WM_PAINT});
+  EXPECT_NE(std::find(painted.begin(), painted.end(), std::pair{hidden, UINT(WM_PAINT)}), painted.end());
+  EXPECT_EQ(paintDue(), nullptr) << "and has painted";
+}
+
 TEST_F(Queue, WindowFilterThatIsNoWindowFailsGetMessage) {
   HWND w = Top({0, 0, 10, 10});
   DestroyWindow(w);
@@ -201,6 +244,44 @@ TEST_F(Queue, AWaitForOneWindowSleepsThroughAnothersTimer) {
     EXPECT_EQ(msg.message, UINT(WM_USER + 7));
     EXPECT_LT(used, 30.0) << "milliseconds of CPU over a wait of about 300";
   }
+}
+
+// A loop that peeks again and again (the fill's) is handed each timer once
+// its period has passed, never before, whether the timer was set, set
+// again or set after another was killed while it looked.
+TEST_F(Queue, ALoopThatPeeksConstantlyGetsEachTimerWhenItFallsDue) {
+  HWND w = Top({0, 0, 100, 100});
+  Settle();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    UINT_PTR id;
+    int periodMs;
+  } cases[] = {
+      {"set", [w] { SetTimer(w, 1, 40, nullptr); }, 1, 40},
+      {"set again, later", [w] { SetTimer(w, 1, 60, nullptr); }, 1, 60},
+      {"another set once the first is killed",
+       [w] {
+         KillTimer(w, 1);
+         SetTimer(w, 2, 30, nullptr);
+       },
+       2, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MSG msg;
+    for (int i = 0; i < 1000; ++i) PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // looks made before
+    const auto set = std::chrono::steady_clock::now();
+    c.change();
+    const auto deadline = set + std::chrono::seconds(5);
+    bool got = false;
+    while (!got && std::chrono::steady_clock::now() < deadline)
+      got = PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE) && msg.wParam == c.id;
+    ASSERT_TRUE(got);
+    const auto waited = std::chrono::steady_clock::now() - set;
+    EXPECT_GE(waited, std::chrono::milliseconds(c.periodMs));
+  }
+  KillTimer(w, 2);
 }
 
 TEST_F(Queue, TimerProcIsCalledByDispatchAndATimerIsPendingOnlyOnce) {

@@ -195,6 +195,36 @@ TEST(Scaler, APartialRenderMatchesAWholeOne) {
   }
 }
 
+// A fill's frame presents many small parts at once: neighbouring tiles,
+// whose output rectangles overlap where they blend, rendered together (a
+// few on the caller alone, many shared with the helpers by bands of rows)
+// come out as the whole picture does.
+TEST(Scaler, ManyPartsRenderedTogetherMatchAWholeRender) {
+  const struct {
+    int ow, oh, tilesAcross, tilesDown;
+  } cases[] = {{1920, 1080, 3, 2}, {1920, 1080, 20, 20}, {3840, 2160, 20, 12}, {1366, 768, 30, 25}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.ow) + "x" + std::to_string(c.oh) + ", " +
+                             std::to_string(c.tilesAcross * c.tilesDown) + " tiles";
+    auto src = Noise(kW, kH, 3);
+    ScreenScaler s;
+    s.Configure(kW, kH, c.ow, c.oh);
+    auto out = RenderAll(s, src);
+    std::vector<ScreenScaler::Area> areas;
+    for (int ty = 0; ty < c.tilesDown; ++ty)
+      for (int tx = 0; tx < c.tilesAcross; ++tx) {
+        if ((tx * 7 + ty * 3) % 5 == 0) continue;  // gaps, as a fill front leaves them
+        const PixelRect tile{70 + 16 * tx, 70 + 16 * ty, 16, 16};
+        for (int y = tile.y; y < tile.y + tile.h; ++y)
+          for (int x = tile.x; x < tile.x + tile.w; ++x) src[size_t(y) * kW + size_t(x)] ^= 0x5A5A5A;
+        const PixelRect r = s.OutputOf(tile);
+        areas.push_back({r, out.data() + size_t(r.y) * size_t(c.ow) + size_t(r.x)});
+      }
+    s.RenderAll(src.data(), kW, areas, c.ow);
+    EXPECT_EQ(out, RenderAll(s, src)) << what;
+  }
+}
+
 TEST(Scaler, PointerPositionsMapBackAndLetterboxIsOutside) {
   struct Case {
     int ow, oh, ox, oy, sx, sy;
