@@ -32,6 +32,19 @@ constexpr float kInaudible = 0.5f / 32768;
 constexpr double kRestAfterSeconds = 0.25;
 }  // namespace
 
+// Gain: FluidSynth's default of 0.2 leaves General MIDI music far under full
+// scale and quiet beside the sound effects, whose fill start sounds stand at
+// -13 dBFS RMS. At 0.4 the delivered song on the small default SoundFont
+// measured -39.6 dBFS RMS on the page screen (peak -21.6), 27 dB under them:
+// hardly heard. 2.5 raises it 16 dB, to about -24 dBFS RMS with peaks near
+// -6 dBFS: background music some 11 dB under the effects, and a fill sound
+// over its loudest bar still under full scale. A denser arrangement (five
+// parts in triads at velocity 80, channel volume 100, with drums, every part
+// on the same beat: -3 dBFS at 0.4) would go over full scale; the audio
+// output's limiter takes it down (sound_mixer.h), and the synthesizer's test
+// plays that arrangement through it. tests/e2e/mix_test.sh measures the mix.
+// Without the reverb (below) the song measured the same: -23 dBFS RMS.
+
 // Cost: on the page screen the song was the program's largest CPU cost, and
 // of the audio thread's work FluidSynth's fourth-order interpolation between
 // sample points took 41 % and its reverb 23 % (callgrind of
