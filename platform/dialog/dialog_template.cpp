@@ -1,5 +1,7 @@
 #include "dialog/dialog_template.h"
 
+#include "hb_text.h"
+
 namespace hb::dialog {
 namespace {
 
@@ -63,18 +65,10 @@ class Reader {
   }
 
  private:
+  // A character the code page has not got reads as '?'.
   static char To1252(WORD c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-    struct Map {
-      WORD unicode;
-      unsigned char code;
-    };
-    static constexpr Map kMap[] = {{0x20AC, 0x80}, {0x2026, 0x85}, {0x2018, 0x91}, {0x2019, 0x92},
-                                   {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96},
-                                   {0x2014, 0x97}, {0x2122, 0x99}};
-    for (const Map& m : kMap)
-      if (m.unicode == c) return char(m.code);
-    return '?';
+    const unsigned char byte = hb::CodePageByteOf(c);
+    return byte || c == 0 ? char(byte) : '?';
   }
 
   const uint8_t* bytes_;

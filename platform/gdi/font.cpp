@@ -13,6 +13,8 @@
 #include <map>
 #include <sstream>
 
+#include "hb_text.h"
+
 namespace hb::gdi {
 namespace {
 
@@ -120,7 +122,7 @@ class FreeTypeFace : public FontFace {
     Glyph& g = glyphs_[c];
     if (!loaded_[c]) {
       loaded_[c] = true;
-      Render(CodePointOf1252(c), g);
+      Render(hb::UnicodeOf1252(c, c), g);  // as Windows converts it
     }
     return g;
   }
@@ -228,14 +230,6 @@ std::shared_ptr<FontFace> FontFace::Realize(const LOGFONTA& lf) {
   auto realized = std::make_shared<FreeTypeFace>(face, match, lf, request);
   cache[key.str()] = realized;
   return realized;
-}
-
-uint32_t CodePointOf1252(unsigned char c) {
-  static const uint16_t k80[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  return c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c;
 }
 
 }  // namespace hb::gdi

@@ -38,7 +38,4 @@ class FontFace {
   std::string family_;
 };
 
-// Windows-1252 to Unicode.
-uint32_t CodePointOf1252(unsigned char c);
-
 }  // namespace hb::gdi

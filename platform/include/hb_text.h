@@ -8,8 +8,11 @@
 
 namespace hb {
 
-// A Windows-1252 character as Unicode ('?' for the five bytes it leaves unused).
-char16_t UnicodeOf1252(unsigned char c);
+// A Windows-1252 character as Unicode; `unused` for the five bytes it leaves
+// unused ('?', or the byte itself as Windows' own conversion gives it).
+char16_t UnicodeOf1252(unsigned char c, char16_t unused = u'?');
+// The Windows-1252 byte of a character, or 0 when the code page has none.
+unsigned char CodePageByteOf(char32_t ch);
 // A Windows-1252 text as UTF-8.
 std::string Utf8From1252(std::string_view text);
 

@@ -8,6 +8,7 @@
 
 #include "dialog/dialog_template.h"
 #include "fuzz_support.h"
+#include "hb_text.h"
 
 namespace {
 
@@ -27,14 +28,10 @@ class Writer {
     Word(WORD(d));
     Word(WORD(d >> 16));
   }
-  // The code page's characters back to UTF-16, the reader's table turned round.
+  // The code page's characters back to UTF-16, through the reader's own table.
   void String(const std::string& s) {
-    static const WORD kHigh[32] = {0x20AC, 0, 0, 0, 0, 0x2026, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0, 0x2122, 0, 0, 0, 0, 0, 0};
     for (char ch : s) {
-      const auto c = static_cast<unsigned char>(ch);
-      const WORD w = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : WORD(c);
+      const WORD w = hb::UnicodeOf1252(static_cast<unsigned char>(ch), 0);
       FUZZ_CHECK(w != 0);  // the reader gives no character it has no UTF-16 for
       Word(w);
     }

@@ -66,6 +66,18 @@ TEST(DialogTemplate, ReadsTheHeaderStringsFontAndItems) {
   EXPECT_EQ(t->size, w.bytes.size());
 }
 
+// A template's UTF-16 words become the A functions' Windows-1252, whatever
+// part of the code page they come from; what it has not got reads as '?'.
+TEST(DialogTemplate, TextReadsAsWindows1252) {
+  TemplateWriter w;
+  w.Dword(WS_POPUP).Dword(0).Word(0).Word(0).Word(0).Word(10).Word(10).Word(0).Word(0);
+  for (uint16_t c : {u'G', u'r', u'\u00FC', u'\u20AC', u'\u0160', u'\u201E', u'\u0101', u'\u0081'}) w.Word(c);
+  w.Word(0);
+  auto t = Parse(w.bytes);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->title.text, "Gr\xfc\x80\x8a\x84??");
+}
+
 TEST(DialogTemplate, NamesThePredefinedClasses) {
   struct Case {
     WORD ordinal;

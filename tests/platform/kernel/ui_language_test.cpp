@@ -81,4 +81,22 @@ TEST(UiLanguage, Windows1252ToUtf8) {
   EXPECT_EQ(hb::Utf8From1252(""), "");
 }
 
+// Every byte the code page gives a character comes back from that character;
+// the five it leaves unused give theirs only on request, and come back as none.
+TEST(UiLanguage, Windows1252BothWays) {
+  int unused = 0;
+  for (int b = 1; b < 256; ++b) {
+    const char16_t u = hb::UnicodeOf1252(static_cast<unsigned char>(b), 0);
+    if (u == 0) {
+      ++unused;
+      EXPECT_EQ(hb::UnicodeOf1252(static_cast<unsigned char>(b), char16_t(b)), char16_t(b));
+      EXPECT_EQ(hb::CodePageByteOf(char32_t(b)), 0) << b;
+      continue;
+    }
+    EXPECT_EQ(hb::CodePageByteOf(u), b) << b;
+  }
+  EXPECT_EQ(unused, 5);
+  EXPECT_EQ(hb::CodePageByteOf(U'\u0101'), 0);  // a Latin letter Windows-1252 has not got
+}
+
 }  // namespace
