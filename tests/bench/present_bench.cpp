@@ -66,6 +66,41 @@ void BM_ScalePageArea(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * r.w * r.h);
 }
 
+// The scaling of a fill's frame: some forty separate runs of changed tiles
+// (three 16-pixel tiles across each), in a new place every frame as the
+// fill's front moves on, so that the output they reach is not in the cache;
+// their source pixels are written just before, as composing them does.
+void BM_ScaleFillFrame(benchmark::State& state) {
+  const int ow = int(state.range(0)), oh = int(state.range(1));
+  hb::backend::ScreenScaler scaler;
+  scaler.Configure(kWidth, kHeight, ow, oh);
+  std::vector<uint32_t> src(size_t(kWidth) * kHeight), out(size_t(ow) * size_t(oh));
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  constexpr int kRuns = 39, kFrames = 16;
+  std::vector<std::vector<hb::backend::ScreenScaler::Area>> frames(kFrames);
+  std::vector<std::vector<hb::backend::PixelRect>> changes(kFrames);
+  int64_t pixels = 0;
+  for (int f = 0; f < kFrames; ++f) {
+    for (int i = 0; i < kRuns; ++i) {
+      const int tx = 4 + (i % 6) * 7 + f % 7, ty = 4 + (i / 6) * 4 + f / 7;
+      changes[size_t(f)].push_back({tx * 16, ty * 16, 48, 16});
+      const hb::backend::PixelRect r = scaler.OutputOf(changes[size_t(f)].back());
+      frames[size_t(f)].push_back({r, out.data() + size_t(r.y) * size_t(ow) + size_t(r.x)});
+      if (f == 0) pixels += int64_t(r.w) * r.h;
+    }
+  }
+  size_t f = 0;
+  for (auto _ : state) {
+    for (const hb::backend::PixelRect& c : changes[f])
+      for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x) src[size_t(y) * kWidth + size_t(x)] ^= 0x010101;
+    scaler.RenderAll(src.data(), kWidth, frames[f], ow);
+    f = (f + 1) % kFrames;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +128,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("ScalePageArea", BM_ScalePageArea)
         ->Args({800, 600})->Args({1366, 768})->Args({1920, 1080})->Args({3840, 2160})
         ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ScaleFillFrame", BM_ScaleFillFrame)
+      ->Args({1920, 1080})->Args({3840, 2160})
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("EmptyPeek/" + where).c_str(), BM_EmptyPeek);
   if (g_sdl) {
     benchmark::RegisterBenchmark("Present/full", BM_PresentFullScreen)->Unit(benchmark::kMillisecond);

@@ -31,25 +31,47 @@ inline uint64_t Spread(uint32_t p) {
 }
 
 // One output row's pixels [x0, x0 + n) from one source row, each channel a
-// 16-bit sum of bytes weighted to 256, four to a pixel.
-void ScaleRow(const ScaleAxis& axis, const uint32_t* src, int x0, int n, uint16_t* out) {
+// 16-bit sum of bytes weighted to 256, four to a pixel. `spread` has room
+// for the source pixels those take, and two more, as lanes.
+void ScaleRow(const ScaleAxis& axis, const uint32_t* src, int x0, int n, uint16_t* out, uint16_t* spread) {
   if (axis.MaxCount() <= 2) {
     const ScaleAxis::Tap* taps = axis.Taps() + x0;
     int i = 0;
 #if defined(__SSE2__)
-    // Two output pixels at a time, eight 16-bit lanes: the same sums as below.
-    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
-    const uint64_t* spread = axis.SpreadWeights() + x0;
-    for (; i + 2 <= n; i += 2) {
-      const ScaleAxis::Tap t0 = taps[i], t1 = taps[i + 1];
-      const __m128i a = _mm_unpacklo_epi8(
-          _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[t0.first])), _mm_cvtsi32_si128(int(src[t1.first]))), zero);
-      const __m128i b = _mm_unpacklo_epi8(
-          _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[t0.second])), _mm_cvtsi32_si128(int(src[t1.second]))), zero);
-      const __m128i wa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + i));
-      const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, _mm_sub_epi16(whole, wa)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(i)), sum);
+    // An output pixel's two source pixels are neighbours (or one pixel, whose
+    // second weight is 0): the source pixels it spans, spread into lanes
+    // once, give both of them to one load, a pixel and the next, which one
+    // multiply weighs; the two halves summed are the pixel's four channels.
+    // The same sums as the plain loop below, as every lane holds at most
+    // 255 * 256. The lane past the span is 0, for a last pixel taken whole.
+    if (n >= 2) {
+      const int lo = taps[0].first, span = taps[n - 1].second + 1 - lo;
+      const uint32_t* s = src + lo;
+      const __m128i zero = _mm_setzero_si128();
+      int j = 0;
+      for (; j + 4 <= span; j += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(spread + 4 * j), _mm_unpacklo_epi8(p, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(spread + 4 * j + 8), _mm_unpackhi_epi8(p, zero));
+      }
+      for (; j < span; ++j) {
+        const uint64_t lanes = Spread(s[j]);
+        std::memcpy(spread + 4 * j, &lanes, sizeof lanes);
+      }
+      std::memset(spread + 4 * span, 0, 4 * sizeof(uint16_t));
+      const uint64_t* pairs = axis.PairWeights() + 2 * size_t(x0);
+      auto weighed = [&](int k) {
+        const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + 4 * (taps[k].first - lo)));
+        return _mm_mullo_epi16(both, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * k)));
+      };
+      for (; i + 2 <= n; i += 2) {
+        const __m128i a = weighed(i), b = weighed(i + 1);
+        const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(i)), sum);
+      }
     }
+#else
+    (void)spread;
 #endif
     // No branch per pixel: where one source pixel is whole, its second weight is 0.
     for (; i < n; ++i) {
@@ -59,6 +81,7 @@ void ScaleRow(const ScaleAxis& axis, const uint32_t* src, int x0, int n, uint16_
     }
     return;
   }
+  (void)spread;
   for (int i = 0; i < n; ++i) {
     const uint32_t* s = src + axis.First(x0 + i);
     const uint16_t* w = axis.Weights(x0 + i);
@@ -75,8 +98,27 @@ void BlendOne(const uint16_t* __restrict a, int n, uint8_t* __restrict out) {
 }
 void BlendTwo(const uint16_t* __restrict a, const uint16_t* __restrict b, uint32_t wa, uint32_t wb, int n,
               uint8_t* __restrict out) {
+  int i = 0;
+#if defined(__SSE2__)
+  // In 16-bit lanes, without the products' 32 bits: with each lane split
+  // into its high and low bytes, a = 256 ah + al, and wa + wb = 256, both
+  // ah wa + bh wb and al wa + bl wb are at most 255 * 256, and the rounded
+  // sum below, (ah wa + bh wb + (al wa + bl wb) / 256 + 128) / 256 with the
+  // divisions whole, is exactly the one of the plain loop.
+  const __m128i va = _mm_set1_epi16(short(wa)), vb = _mm_set1_epi16(short(wb));
+  const __m128i low = _mm_set1_epi16(0xFF), half = _mm_set1_epi16(128);
+  auto blend8 = [&](int k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(x, 8), va), _mm_mullo_epi16(_mm_srli_epi16(y, 8), vb));
+    const __m128i rest = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(x, low), va), _mm_mullo_epi16(_mm_and_si128(y, low), vb));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(rest, 8)), half), 8);
+  };
+  for (; i + 16 <= n; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(blend8(i), blend8(i + 8)));
+#endif
   // wa + wb = 256 and each lane is at most 255 * 256: the sum fits 32 bits.
-  for (int i = 0; i < n; ++i) out[i] = uint8_t((a[i] * wa + b[i] * wb + 32768u) >> 16);
+  for (; i < n; ++i) out[i] = uint8_t((a[i] * wa + b[i] * wb + 32768u) >> 16);
 }
 void BlendMany(const uint16_t* const* rows, const uint16_t* w, int count, int n, uint8_t* __restrict out) {
   for (int i = 0; i < n; ++i) {
@@ -119,9 +161,15 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
   // source row are copies of it.
   const bool stream = w >= kStreamWidth;
   const size_t byteRow = (lanesPerRow + 1) / 2;  // a row of bytes, in lanes
-  rows.resize(size_t(ring) * lanesPerRow + byteRow * (stream ? 2 : 1));
+  // The source pixels a row takes, and two more, spread into lanes.
+  const int last = x0 + w - 1;
+  const size_t spreadLanes = 4 * size_t(ax.First(last) + ax.Count(last) + 1 - ax.First(x0));
+  rows.resize(size_t(ring) * lanesPerRow + byteRow * (stream ? 2 : 0) + spreadLanes);
+  uint16_t* const spread = rows.data() + size_t(ring) * lanesPerRow + byteRow * (stream ? 2 : 0);
+  // Streamed, the row taken whole is kept beside the ring and each blend is
+  // made there before it goes out; through the cache, both are made in the
+  // output, and a row taken whole again is copied from where it went.
   auto* whole = reinterpret_cast<uint8_t*>(rows.data() + size_t(ring) * lanesPerRow);
-  // Where a streamed blend is made before it goes out.
   auto* blended = reinterpret_cast<uint8_t*>(rows.data() + size_t(ring) * lanesPerRow + byteRow);
   auto put = [&](uint32_t* out, const uint8_t* row) {
     if (stream)
@@ -166,7 +214,7 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
       const int sy = first + j, slot = sy % ring;
       uint16_t* row = rows.data() + size_t(slot) * lanesPerRow;
       if (held[slot] != sy) {
-        ScaleRow(ax, src + size_t(sy) * size_t(srcPitch), x0, w, row);
+        ScaleRow(ax, src + size_t(sy) * size_t(srcPitch), x0, w, row, spread);
         held[slot] = sy;
       }
       lanes[j] = row;
@@ -174,9 +222,14 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
     auto* bytes = stream ? blended : reinterpret_cast<uint8_t*>(out);
     const uint16_t* weights = ay.Weights(o);
     if (count == 1) {
-      BlendOne(lanes[0], 4 * w, whole);
+      if (stream) {
+        BlendOne(lanes[0], 4 * w, whole);
+        put(out, whole);
+      } else {
+        BlendOne(lanes[0], 4 * w, bytes);
+        whole = bytes;
+      }
       wholeRow = first;
-      put(out, whole);
       continue;
     }
     if (count == 2)
@@ -305,8 +358,11 @@ void ScaleAxis::Configure(int source, int output) {
   for (int o = 0; o < output_; ++o)
     taps_[size_t(o)] = {first_[size_t(o)], first_[size_t(o)] + count_[size_t(o)] - 1,
                         weights_[size_t(start_[size_t(o)])]};
-  spread_.resize(size_t(output_));
-  for (int o = 0; o < output_; ++o) spread_[size_t(o)] = taps_[size_t(o)].w0 * 0x0001000100010001ull;
+  pairs_.resize(2 * size_t(output_));
+  for (int o = 0; o < output_; ++o) {
+    pairs_[2 * size_t(o)] = taps_[size_t(o)].w0 * 0x0001000100010001ull;
+    pairs_[2 * size_t(o) + 1] = (256u - taps_[size_t(o)].w0) * 0x0001000100010001ull;
+  }
 }
 
 void ScaleAxis::OutputRange(int s0, int s1, int* o0, int* o1) const {

@@ -41,8 +41,9 @@ class ScaleAxis {
   int Count(int o) const { return count_[size_t(o)]; }
   const uint16_t* Weights(int o) const { return weights_.data() + start_[size_t(o)]; }
   const Tap* Taps() const { return taps_.data(); }
-  // Each tap's w0 in four 16-bit lanes, one for each byte of a pixel.
-  const uint64_t* SpreadWeights() const { return spread_.data(); }
+  // Each tap's weights as eight 16-bit lanes: w0 four times (one for each
+  // byte of a pixel), then 256 - w0 four times.
+  const uint64_t* PairWeights() const { return pairs_.data(); }
   int MaxCount() const { return maxCount_; }
   bool Single() const { return single_; }  // every output pixel takes one source pixel
   // The output pixels [*o0, *o1) that source pixels [s0, s1) contribute to.
@@ -57,7 +58,7 @@ class ScaleAxis {
   std::vector<int> first_, count_, start_;
   std::vector<uint16_t> weights_;
   std::vector<Tap> taps_;
-  std::vector<uint64_t> spread_;
+  std::vector<uint64_t> pairs_;  // two to a tap
   int maxCount_ = 1;
   bool single_ = true;
 };

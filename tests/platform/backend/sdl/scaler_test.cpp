@@ -180,6 +180,46 @@ TEST(Scaler, RendersExactlyWhatTheStepByStepScalingGives) {
   }
 }
 
+// The enlargements' vector paths take two output pixels, or sixteen bytes,
+// at a time, and each source row's pixels once: narrow renders at odd
+// places, up to the picture's last column and row, where the last source
+// pixel is taken whole, come out as the step-by-step scaling does.
+TEST(Scaler, NarrowRendersAtOddPlacesMatchTheStepByStepScaling) {
+  struct Case {
+    int sw, sh, ow, oh;
+  } cases[] = {
+      {800, 600, 1920, 1080},  // 1.8
+      {800, 600, 3840, 2160},  // 3.6
+      {800, 600, 1366, 768},   // 1.28
+      {33, 21, 100, 47},       // odd sizes
+      {120, 90, 100, 70},      // a reduction of at most two source pixels an output one
+  };
+  std::mt19937 gen(11);
+  for (const Case& c : cases) {
+    std::vector<uint32_t> src(size_t(c.sw) * size_t(c.sh));
+    for (uint32_t& p : src) p = gen();
+    ScreenScaler s;
+    s.Configure(c.sw, c.sh, c.ow, c.oh);
+    const PixelRect p = s.Picture();
+    const auto wx = ReferenceWeights(c.sw, p.w), wy = ReferenceWeights(c.sh, p.h);
+    for (int w : {1, 2, 3, 4, 5, 7, 9, 17, 33}) {
+      for (int x : {0, 1, 3, p.w / 2 + 1, p.w - w}) {
+        for (int y : {0, 5, p.h - 3}) {
+          const PixelRect r{p.x + x, p.y + y, w, 3};
+          std::vector<uint32_t> part(size_t(w) * 3);
+          s.Render(src.data(), c.sw, r, part.data(), w);
+          int wrong = 0;
+          for (int py = 0; py < 3; ++py)
+            for (int px = 0; px < w; ++px)
+              wrong += part[size_t(py * w + px)] != ReferencePixel(src, c.sw, wx[size_t(x + px)], wy[size_t(y + py)]);
+          EXPECT_EQ(wrong, 0) << c.sw << "x" << c.sh << " to " << c.ow << "x" << c.oh << ", " << w << " wide at "
+                              << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(Scaler, APartialRenderMatchesAWholeOne) {
   auto src = Noise(kW, kH, 2);
   for (auto [ow, oh] : {std::pair{1920, 1080}, {1366, 768}, {640, 480}}) {
