@@ -44,15 +44,26 @@ int ClearArea(BYTE* pixels, BYTE* marks, int w, int h, void (*frame)()) {
     MarkPageChanged(nx, ny);
     return true;
   };
+  PointsAhead ahead(queue);
+  auto prepare = [&](int ax, int ay) {
+    for (int ny : {ay - 1, ay + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      const size_t at = size_t(h - 1 - ny) * size_t(w) + size_t(ax);
+      __builtin_prefetch(&marks[at]);
+      __builtin_prefetch(&pixels[at]);
+    }
+  };
   bool kept = true;
   while (kept && !queue.Empty()) {
     while (!queue.Empty() && cx + cy < rx + ry + RINGS_PER_FRAME) {
+      ahead.Reach(prepare);
       cx = queue.Head()->x;
       cy = queue.Head()->y;
       kept = (cy <= 0 || reach(cx, cy - 1)) && (cy + 1 >= h || reach(cx, cy + 1)) &&
              (cx <= 0 || reach(cx - 1, cy)) && (cx + 1 >= w || reach(cx + 1, cy));
       if (!kept) break;  // out of memory: what was reached stays cleared
       queue.Pop();
+      ahead.Taken();
     }
     rx = cx;
     ry = cy;

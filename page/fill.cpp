@@ -33,13 +33,20 @@ int FillArea(BYTE* pixels, int w, int h, int x, int y, BYTE color, const FILLPAC
     MarkPageChanged(nx, ny);
     return true;
   };
+  PointsAhead ahead(queue);
+  auto prepare = [&](int ax, int ay) {
+    if (ay > 0) __builtin_prefetch(&pixels[size_t(h - ay) * size_t(w) + size_t(ax)]);
+    if (ay + 1 < h) __builtin_prefetch(&pixels[size_t(h - 2 - ay) * size_t(w) + size_t(ax)]);
+  };
   int counter = 0;
   while (!queue.Empty()) {
+    ahead.Reach(prepare);
     const int px = queue.Head()->x, py = queue.Head()->y;
     const bool kept = (py <= 0 || reach(px, py - 1)) && (py + 1 >= h || reach(px, py + 1)) &&
                       (px <= 0 || reach(px - 1, py)) && (px + 1 >= w || reach(px + 1, py));
     if (!kept) return 0;  // the queue frees what it still holds
     queue.Pop();
+    ahead.Taken();
     if (++counter >= POINTS_PER_REFRESH) {
       counter = 0;
       if (pace.Refresh) pace.Refresh();

@@ -31,3 +31,36 @@ class PointQueue {
   POINTNODE* pTail = nullptr;  // the last point added
   POINTNODE* pNode = nullptr;  // the node most recently allocated or taken
 };
+
+// Follows a queue a few points past its head, so that what taking those
+// points will read (their nodes, the page rows above and below them) is
+// asked for while the points before them are taken: a frame's drawing has
+// pushed the fill's front out of the cache, and read one at a time as the
+// points come up, those lines cost more than the filling does.
+class PointsAhead {
+ public:
+  explicit PointsAhead(const PointQueue& queue) : queue_(queue), ahead_(queue.Head()) {}
+  // Before the head is taken: `prepare(x, y)` once for each point that
+  // comes within reach.
+  template <class Prepare>
+  void Reach(Prepare&& prepare) {
+    while (ahead_ && lead_ < kLead && ahead_->pNext) {
+      ahead_ = ahead_->pNext;
+      ++lead_;
+      prepare(ahead_->x, ahead_->y);
+    }
+  }
+  // After the head was taken.
+  void Taken() {
+    if (lead_ == 0)
+      ahead_ = queue_.Head();
+    else
+      --lead_;
+  }
+
+ private:
+  static constexpr int kLead = 8;
+  const PointQueue& queue_;
+  const POINTNODE* ahead_;
+  int lead_ = 0;  // how many points ahead_ is past the head
+};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gdi/dc.h"
+#include "hb_cache.h"
 
 namespace hb::gdi {
 namespace {
@@ -79,6 +80,11 @@ bool DibSource::ParsePacked(const void* data, size_t size) {
 
 const uint8_t* DibSource::RowBits(int y) const {
   return bits_ + stride_ * size_t(topDown_ ? y : height_ - 1 - y);
+}
+
+void DibSource::Prepare(int y, int x0, int n) const {
+  const size_t first = size_t(x0) * size_t(bpp_) / 8, last = (size_t(x0 + n) * size_t(bpp_) + 7) / 8;
+  PrepareToRead(RowBits(y) + first, last - first);
 }
 
 void DibSource::Fetch(int y, int x0, const int* xs, int n, uint32_t* out) const {

@@ -32,6 +32,7 @@ class DibSource : public RowSource {
   void SetMonochrome(bool mono) { mono_ = mono; }
 
   void Fetch(int y, int x0, const int* xs, int n, uint32_t* out) const override;
+  void Prepare(int y, int x0, int n) const override;
 
  private:
   bool ParseHeader(const BITMAPINFOHEADER& h, const uint8_t* start, const uint8_t* end);

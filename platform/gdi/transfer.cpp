@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gdi/raster.h"
+#include "hb_cache.h"
 
 namespace hb::gdi {
 namespace {
@@ -78,6 +79,11 @@ void Transfer(DeviceContext& dst, Extent dest, const RowSource* src, Extent sour
       uint32_t* out = dst.Row(y) + a;
       const int sy = rows[size_t(y - y0)];
       if (direct) {
+        // A page part's rows, asked for ahead (hb_cache.h).
+        if (y + kRowsAhead < bottom) {
+          PrepareToWrite(dst.Row(y + kRowsAhead) + a, size_t(n) * 4);
+          src->Prepare(rows[size_t(y + kRowsAhead - y0)], cols[size_t(a - x0)], n);
+        }
         src->Fetch(sy, cols[size_t(a - x0)], nullptr, n, out);
         continue;
       }

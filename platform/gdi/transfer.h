@@ -18,6 +18,8 @@ class RowSource {
   virtual int height() const = 0;
   // n pixels of row y: columns x0 .. x0 + n - 1 when xs is null, else xs[0 .. n - 1].
   virtual void Fetch(int y, int x0, const int* xs, int n, uint32_t* out) const = 0;
+  // Row y's columns x0 .. x0 + n - 1 are to be fetched soon.
+  virtual void Prepare(int /*y*/, int /*x0*/, int /*n*/) const {}
 };
 
 // A rectangle given as origin and extents; an extent may be negative.

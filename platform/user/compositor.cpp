@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hb_backend.h"
+#include "hb_cache.h"
 #include "user/painting.h"
 #include "user/window.h"
 
@@ -31,9 +32,12 @@ Compositor& ComposedScreen() {
 
 void CopyArea(const gdi::Surface& from, POINT fromOrigin, gdi::Surface* to, const RECT& area) {
   size_t width = size_t(area.right - area.left);
-  for (int y = area.top; y < area.bottom; ++y)
+  for (int y = area.top; y < area.bottom; ++y) {
+    // A fill's parts are short rows far apart: asked for ahead (hb_cache.h).
+    if (y + kRowsAhead < area.bottom) PrepareToWrite(to->Row(y + kRowsAhead) + area.left, width * sizeof(uint32_t));
     std::memcpy(to->Row(y) + area.left, from.Row(y - fromOrigin.y) + (area.left - fromOrigin.x),
                 width * sizeof(uint32_t));
+  }
 }
 
 void Compose(const RECT& area) {

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "hb_cache.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -144,25 +146,6 @@ void StreamRow(uint32_t* __restrict out, const uint8_t* __restrict in, int n) {
 #endif
 }
 
-// Asks for the cache lines of `bytes` from `p` on, to be written: the
-// output of a fill's frame is a few lines in each of many rows that the
-// display server has read since they were last written here, and fetched
-// one at a time as the stores reach them, they cost more than the blending
-// does. A few rows ahead, they come while the rows before them are made.
-// (On a processor without the instruction its encoding does nothing.)
-void PrepareToWrite(const void* p, size_t bytes) {
-  const uintptr_t end = reinterpret_cast<uintptr_t>(p) + bytes;
-  for (uintptr_t line = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(63); line < end; line += 64) {
-    const char* c = reinterpret_cast<const char*>(line);
-#if defined(__x86_64__) || defined(__i386__)
-    __asm__ volatile("prefetchw %0" ::"m"(*c));
-#else
-    __builtin_prefetch(c, 1, 3);
-#endif
-  }
-}
-constexpr int kAhead = 3;
-
 // Rows at least this wide are streamed (a whole screen's, a page area's);
 // the small parts of a fill's frame go through the cache, where the next
 // frame finds the lines around them.
@@ -212,13 +195,14 @@ void RenderAxes(const ScaleAxis& ax, const ScaleAxis& ay, const uint32_t* src, i
   int* const held = ring > kFew ? heldMany.data() : heldFew;
   const uint16_t** const lanes = ring > kFew ? lanesMany.data() : lanesFew;
   std::fill(held, held + ring, -1);
+  // Small renders' output, through the cache, asked for ahead (hb_cache.h).
   if (!stream)
-    for (int y = 0; y < std::min(h, kAhead); ++y) PrepareToWrite(dst + size_t(y) * size_t(dstPitch), lanesPerRow);
+    for (int y = 0; y < std::min(h, kRowsAhead); ++y) hb::PrepareToWrite(dst + size_t(y) * size_t(dstPitch), lanesPerRow);
   for (int y = 0; y < h; ++y) {
     const int o = y0 + y;
     const int first = ay.First(o), count = ay.Count(o);
     uint32_t* out = dst + size_t(y) * size_t(dstPitch);
-    if (!stream && y + kAhead < h) PrepareToWrite(out + kAhead * size_t(dstPitch), lanesPerRow);
+    if (!stream && y + kRowsAhead < h) hb::PrepareToWrite(out + kRowsAhead * size_t(dstPitch), lanesPerRow);
     if (count == 1 && wholeAcross) {
       const uint32_t* s = src + size_t(first) * size_t(srcPitch);
       if (ax.Source() == ax.Output()) {
