@@ -79,8 +79,9 @@ void Transfer(DeviceContext& dst, Extent dest, const RowSource* src, Extent sour
       uint32_t* out = dst.Row(y) + a;
       const int sy = rows[size_t(y - y0)];
       if (direct) {
-        // A page part's rows, asked for ahead (hb_cache.h).
-        if (y + kRowsAhead < bottom) {
+        // A page part's rows, asked for ahead (hb_cache.h); a raster held in
+        // pieces is not asked for another row while one is being written.
+        if (!dst.rows && y + kRowsAhead < bottom) {
           PrepareToWrite(dst.Row(y + kRowsAhead) + a, size_t(n) * 4);
           src->Prepare(rows[size_t(y + kRowsAhead - y0)], cols[size_t(a - x0)], n);
         }
