@@ -133,6 +133,7 @@ class SdlBackend final : public Backend {
 
  private:
   bool CreateWindow(int width, int height);
+  bool MakePresenter();
   // The window is made when first needed, so that a program that ends before
   // it shows anything (a second copy) never has a window on the desktop.
   bool EnsureWindow();
@@ -231,9 +232,7 @@ bool SdlBackend::CreateWindow(int width, int height) {
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
-  if (!RendererByRequest()) presenter_ = CreateSurfacePresenter(window_);
-  if (!presenter_) presenter_ = CreateRendererPresenter(window_);
-  if (!presenter_) {
+  if (!MakePresenter()) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
@@ -241,6 +240,16 @@ bool SdlBackend::CreateWindow(int width, int height) {
   shown_ = false;
   displayFd_ = SdlDisplaySocket(window_);
   return true;
+}
+
+bool SdlBackend::MakePresenter() {
+  presenter_.reset();
+  if (!RendererByRequest()) {
+    presenter_ = CreateSharedMemoryPresenter(window_);
+    if (!presenter_) presenter_ = CreateSurfacePresenter(window_);
+  }
+  if (!presenter_) presenter_ = CreateRendererPresenter(window_);
+  return presenter_ != nullptr;
 }
 
 bool SdlBackend::DisplayLost() const {
@@ -309,6 +318,15 @@ void SdlBackend::Present(const Surface& screen, const std::vector<ScreenArea>& c
   }
   const bool resized = UpdateScaling();
   presenter_->Present(screen, resized ? std::vector<ScreenArea>{} : changed, scaler_);
+  if (presenter_->Broken()) {
+    // Shared memory ran out, say: the next way takes over, with all of it.
+    presenter_.reset();
+    presenter_ = CreateSurfacePresenter(window_);
+    if (!presenter_) presenter_ = CreateRendererPresenter(window_);
+    if (!presenter_) return;
+    UpdateScaling();
+    presenter_->Present(screen, {}, scaler_);
+  }
   if (!shown_) {
     shown_ = true;
     SDL_ShowWindow(window_);
