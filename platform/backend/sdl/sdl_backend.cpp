@@ -199,11 +199,12 @@ bool SdlBackend::Start() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Closing the window is a close request the program may answer, not an end.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // The screen is presented only where it changed, so the window's own
-  // framebuffer, sent to the display in those parts only, is the fastest way
-  // there and costs none of the tens of megabytes that a GL driver maps (a
-  // software GL, as under Xvfb, maps over sixty); the README has the figures.
-  // Set at the lowest priority: SDL_FRAMEBUFFER_ACCELERATION in the
+  // The screen is presented only where it changed, so an image of the
+  // window's pixels, sent to the display in those parts only (on X our own,
+  // shared with the server; elsewhere the window's framebuffer), is the
+  // fastest way there and costs none of the tens of megabytes that a GL
+  // driver maps (a software GL, as under Xvfb, maps over sixty); the README
+  // has the figures. Set at the lowest priority: SDL_FRAMEBUFFER_ACCELERATION in the
   // environment still chooses otherwise, and SDL_RENDER_DRIVER chooses a
   // renderer.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
