@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The present time per frame by display size and renderer, and an empty
-# peek's cost on each backend: bench_present headless once, then under a
-# virtual display of each size with the software and the GL renderer (Mesa's
-# software GL under Xvfb).
+# The present time per frame by display size and way of presenting, and an
+# empty peek's cost on each backend: bench_present headless once, then under
+# a virtual display of each size the default way (on X, the image shared with
+# the server) and with the GL renderer (Mesa's software GL under Xvfb).
 #
 # usage: tests/bench/present.sh [BUILD_DIR] [SIZES...]
 set -euo pipefail
@@ -22,9 +22,11 @@ echo "== headless"
 HUEBERRY_HEADLESS=1 "$bench" "${args[@]}" --benchmark_filter=EmptyPeek 2>/dev/null | grep -E '^EmptyPeek'
 for size in "${sizes[@]}"; do
   open_virtual_display "$size"
-  for renderer in software opengl; do
-    echo "== $size $renderer"
-    SDL_RENDER_DRIVER=$renderer "$bench" "${args[@]}" 2>/dev/null | grep -E '^(EmptyPeek|Present)'
+  for way in default opengl; do
+    echo "== $size $way"
+    # SDL's software renderer is not asked for by name: the default way does better.
+    SDL_RENDER_DRIVER=$([[ $way == default ]] && echo software || echo "$way") "$bench" "${args[@]}" 2>/dev/null |
+      grep -E '^(EmptyPeek|Present)'
   done
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null || true

@@ -133,6 +133,7 @@ class SdlBackend final : public Backend {
 
  private:
   bool CreateWindow(int width, int height);
+  bool MakePresenter();
   // The window is made when first needed, so that a program that ends before
   // it shows anything (a second copy) never has a window on the desktop.
   bool EnsureWindow();
@@ -198,11 +199,12 @@ bool SdlBackend::Start() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Closing the window is a close request the program may answer, not an end.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // The screen is presented only where it changed, so the window's own
-  // framebuffer, sent to the display in those parts only, is the fastest way
-  // there and costs none of the tens of megabytes that a GL driver maps (a
-  // software GL, as under Xvfb, maps over sixty); the README has the figures.
-  // Set at the lowest priority: SDL_FRAMEBUFFER_ACCELERATION in the
+  // The screen is presented only where it changed, so an image of the
+  // window's pixels, sent to the display in those parts only (on X our own,
+  // shared with the server; elsewhere the window's framebuffer), is the
+  // fastest way there and costs none of the tens of megabytes that a GL
+  // driver maps (a software GL, as under Xvfb, maps over sixty); the README
+  // has the figures. Set at the lowest priority: SDL_FRAMEBUFFER_ACCELERATION in the
   // environment still chooses otherwise, and SDL_RENDER_DRIVER chooses a
   // renderer.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
@@ -231,9 +233,7 @@ bool SdlBackend::CreateWindow(int width, int height) {
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
-  if (!RendererByRequest()) presenter_ = CreateSurfacePresenter(window_);
-  if (!presenter_) presenter_ = CreateRendererPresenter(window_);
-  if (!presenter_) {
+  if (!MakePresenter()) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
@@ -241,6 +241,16 @@ bool SdlBackend::CreateWindow(int width, int height) {
   shown_ = false;
   displayFd_ = SdlDisplaySocket(window_);
   return true;
+}
+
+bool SdlBackend::MakePresenter() {
+  presenter_.reset();
+  if (!RendererByRequest()) {
+    presenter_ = CreateSharedMemoryPresenter(window_);
+    if (!presenter_) presenter_ = CreateSurfacePresenter(window_);
+  }
+  if (!presenter_) presenter_ = CreateRendererPresenter(window_);
+  return presenter_ != nullptr;
 }
 
 bool SdlBackend::DisplayLost() const {
@@ -309,6 +319,15 @@ void SdlBackend::Present(const Surface& screen, const std::vector<ScreenArea>& c
   }
   const bool resized = UpdateScaling();
   presenter_->Present(screen, resized ? std::vector<ScreenArea>{} : changed, scaler_);
+  if (presenter_->Broken()) {
+    // Shared memory ran out, say: the next way takes over, with all of it.
+    presenter_.reset();
+    presenter_ = CreateSurfacePresenter(window_);
+    if (!presenter_) presenter_ = CreateRendererPresenter(window_);
+    if (!presenter_) return;
+    UpdateScaling();
+    presenter_->Present(screen, {}, scaler_);
+  }
   if (!shown_) {
     shown_ = true;
     SDL_ShowWindow(window_);

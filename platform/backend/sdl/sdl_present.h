@@ -1,4 +1,7 @@
-// Getting the scaled screen onto an SDL window, in one of two ways:
+// Getting the scaled screen onto an SDL window, in one of three ways:
+// - on X, an image in memory shared with the X server, of the window's
+//   size: the changed parts are scaled into it and sent, and the present
+//   does not wait for the server to have copied them;
 // - the window's own framebuffer (SDL's software path, through the X
 //   server's shared memory): the changed parts are scaled into it and only
 //   they are sent to the display;
@@ -26,8 +29,14 @@ class SdlPresenter {
   // has been configured anew since the last present).
   virtual void Present(const Surface& screen, const std::vector<ScreenArea>& changed,
                        const ScreenScaler& scaler) = 0;
+  // It can show nothing any more (no image could be made for the window's
+  // new size): another presenter takes over.
+  virtual bool Broken() const { return false; }
 };
 
+// The shared-memory presenter, or null off X, on a server elsewhere or one
+// without shared memory, or where the window's pixels are not 32-bit xRGB.
+std::unique_ptr<SdlPresenter> CreateSharedMemoryPresenter(SDL_Window* window);
 // The framebuffer presenter, or null when the window's pixels are not 32-bit
 // xRGB (the scaler writes no other layout).
 std::unique_ptr<SdlPresenter> CreateSurfacePresenter(SDL_Window* window);
