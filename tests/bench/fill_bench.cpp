@@ -110,8 +110,13 @@ double Percentile(std::vector<double> v, double p) {
 
 std::string display = "headless";  // the display's size, as the summary names it
 
-void Report(const char* what, Clock::time_point began) {
+// `cpuBegan`: the process's CPU time when the animation began; over the
+// whole of it, per frame, it counts what no frame's stretch holds: the
+// present thread's scaling and sending, which run while the main thread
+// waits for the next tick.
+void Report(const char* what, Clock::time_point began, double cpuBegan) {
   const double total = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+  const double cpuEach = (ProcessCpuMs() - cpuBegan) / double(std::max<size_t>(frames.workMs.size(), 1));
   const double longest = Percentile(frames.workMs, 1.0);
   std::printf("%-6s %3zu updates in %6.1f ms; frame work: median %5.3f ms, longest %5.3f ms (%4.1f%% of a 15.6 ms tick), "
               "of it drawing and presenting the page: median %5.3f ms, longest %5.3f ms; late %d\n",
@@ -124,9 +129,9 @@ void Report(const char* what, Clock::time_point began) {
   const double slowestCpu = slowest < frames.cpuMs.size() ? frames.cpuMs[slowest] : 0;
   // One line per animation and display size, for comparing runs.
   std::printf("summary %-5s %-9s frame work median %6.3f ms, 90%% %6.3f ms, longest %6.3f ms (CPU in it %6.3f ms); "
-              "CPU per frame median %6.3f ms, longest %6.3f ms; late %d of %zu\n",
+              "CPU per frame median %6.3f ms, longest %6.3f ms, over the whole animation %6.3f ms; late %d of %zu\n",
               what, display.c_str(), Percentile(frames.workMs, 0.5), Percentile(frames.workMs, 0.9), longest,
-              slowestCpu, Percentile(frames.cpuMs, 0.5), Percentile(frames.cpuMs, 1.0), frames.late,
+              slowestCpu, Percentile(frames.cpuMs, 0.5), Percentile(frames.cpuMs, 1.0), cpuEach, frames.late,
               frames.tickSteps.size());
   if (std::getenv("HB_BENCH_FRAMES")) {
     for (size_t i = 0; i < frames.workMs.size(); ++i)
@@ -140,13 +145,14 @@ void AnimatedFill() {
   ShowPage();
   frames = {};
   const Clock::time_point began = Clock::now();
+  const double cpuBegan = ProcessCpuMs();
   StartAnimation(SOUND_FILL_LOOP);
   frames.workStart = Clock::now();
   frames.cpuStart = ProcessCpuMs();
   FillArea(lpDib, PAGE_WIDTH, PAGE_HEIGHT, 330, 230, 29, FILLPACE{MeasuredFillRefresh, PumpOneMessage});
   BeforeWait();  // the last frame's work, up to the final update
   EndAnimation();
-  Report("fill", began);
+  Report("fill", began, cpuBegan);
 }
 
 void AnimatedClear() {
@@ -154,13 +160,14 @@ void AnimatedClear() {
   ShowPage();
   frames = {};
   const Clock::time_point began = Clock::now();
+  const double cpuBegan = ProcessCpuMs();
   StartAnimation(SOUND_CLEAR_LOOP);
   frames.workStart = Clock::now();
   frames.cpuStart = ProcessCpuMs();
   ClearArea(lpDib, lpDibClear, PAGE_WIDTH, PAGE_HEIGHT, MeasuredClearFrame);
   BeforeWait();
   EndAnimation();
-  Report("clear", began);
+  Report("clear", began, cpuBegan);
 }
 
 }  // namespace

@@ -1,24 +1,35 @@
 // The window's framebuffer of our own on X: an image in memory that the X
-// server shares, scaled into and sent in the changed parts, as SDL's own
-// framebuffer does, but without waiting for the server after each present.
+// server shares, scaled into and sent in the changed parts by a thread of
+// its own, on a connection of its own, so that neither the scaling nor the
+// server's copy holds up the main thread.
 //
-// SDL's framebuffer waits (XSync) until the server has copied every part it
-// was sent. That copy is the server's own work: at 3840 x 2160 a whole
-// screen is 33 MB, some 6 ms of it, and a frame of a fill waited for it
-// before taking its next points. Here the parts are sent and the present
-// returns; the next present waits, if it must, before it writes into the
-// image again, and by then the server has long finished. A large present is
-// scaled and sent in bands of rows, so the server copies one band while the
-// next is scaled.
+// SDL's framebuffer scales nothing but waits (XSync) until the server has
+// copied every part it was sent: at 3840 x 2160 a whole screen is 33 MB,
+// some 6 ms of the server's time, and a frame of a fill waited for it, and
+// for our scaling, before taking its next points. Here a present copies the
+// changed parts of the screen aside (a few hundred kilobytes for a fill's
+// frame) and returns; the present thread scales them into the image and
+// sends them, and before it writes into the image again it waits until the
+// server has read the last of them. A large present is scaled and sent in
+// bands of rows, so that the server copies one band while the next is
+// scaled. The next present waits only until the thread has taken the last
+// one, so a picture never falls more than one present behind.
 #include "backend/sdl/sdl_present.h"
 // Before the window system's headers, whose names (Expose, None) clash with its own.
+#include "backend/sdl/sdl_display.h"
 #include "hb_backend.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
@@ -54,22 +65,38 @@ PixelRect RowsOf(const PixelRect& r, int top, int bottom) {
 
 bool SameRect(const PixelRect& a, const PixelRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-class SharedMemoryPresenter final : public SdlPresenter {
+// A present as the thread takes it: the screen's copy is the thread's own.
+struct PresentJob {
+  Surface screen;                  // what was last presented, each part as it was then
+  std::vector<ScreenArea> changed;  // empty: all of it
+  int outputWidth = 0, outputHeight = 0;
+};
+
+// Everything the present thread touches, apart from the presenter so that a
+// presenter given up on a lost display can leave it behind whole.
+class PresentThread {
  public:
-  SharedMemoryPresenter(SDL_Window* window, Display* display, ::Window target, Visual* visual, int depth)
-      : window_(window), display_(display), target_(target), visual_(visual), depth_(depth) {
+  PresentThread(Display* display, ::Window target, Visual* visual, int depth)
+      : display_(display), target_(target), visual_(visual), depth_(depth) {
     XGCValues values{};
     values.graphics_exposures = False;
     values.foreground = 0;  // black, in the xRGB layout the image is checked for
     gc_ = XCreateGC(display_, target_, GCGraphicsExposures | GCForeground, &values);
   }
-  ~SharedMemoryPresenter() override {
+  ~PresentThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
     Release();
     XFreeGC(display_, gc_);
+    XCloseDisplay(display_);
   }
 
-  // Makes the image for the window's present size; false when the server
-  // cannot share memory with us or the image's layout is not the screen's.
+  // Makes the image; false when the server cannot share memory with us or
+  // the image's layout is not the screen's. Before Start, or on the thread.
   bool Fit(int width, int height) {
     Release();
     if (width <= 0 || height <= 0) return false;
@@ -100,6 +127,7 @@ class SharedMemoryPresenter final : public SdlPresenter {
     image->data = shm_.shmaddr;
     // A server that cannot attach it says so with an error, which must not
     // count as a failed display: that handler is set aside for the test.
+    // (Xlib's handler is the process's: the main thread waits meanwhile.)
     XSync(display_, False);
     g_refused = false;
     auto* previous = XSetErrorHandler(NoteRefusal);
@@ -117,22 +145,69 @@ class SharedMemoryPresenter final : public SdlPresenter {
     return true;
   }
 
-  void OutputSize(int* width, int* height) override { SDL_GetWindowSizeInPixels(window_, width, height); }
+  void Start() { thread_ = std::thread([this] { Serve(); }); }
 
-  void Present(const Surface& screen, const std::vector<ScreenArea>& changed,
-               const ScreenScaler& scaler) override {
+  // The job to fill in, once the thread has taken the last one; null when
+  // the display has gone (the thread may then never take it).
+  PresentJob* Idle() {
+    std::unique_lock lock(mutex_);
+    while (busy_) {
+      if (DisplayGone()) return nullptr;
+      done_.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    return &job_;
+  }
+  void Post() {
+    {
+      std::lock_guard lock(mutex_);
+      busy_ = true;
+    }
+    wake_.notify_one();
+  }
+  bool Broken() const {
+    std::lock_guard lock(mutex_);
+    return broken_;
+  }
+  // Given up with the display: the thread may be held in Xlib for good.
+  void Abandon() { thread_.detach(); }
+
+ private:
+  void Serve() {
+    // Woken, a thread is put on its waker's core and, by default, takes it
+    // over: the main thread would wait there while its present is scaled.
+    // A batch thread does not take over a running one; it waits for the main
+    // thread's sleep or for another core, with its share of the machine
+    // unchanged. The scaler's helpers, made here, inherit that.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || busy_; });
+      if (stop_) return;
+      lock.unlock();
+      const bool shown = Draw();
+      lock.lock();
+      broken_ = broken_ || !shown;
+      busy_ = false;
+      done_.notify_all();
+    }
+  }
+
+  // False when no image could be made for the window's size.
+  bool Draw() {
     Settle();
-    const int w = scaler.OutputWidth(), h = scaler.OutputHeight();
+    const Surface& screen = job_.screen;
+    const int w = job_.outputWidth, h = job_.outputHeight;
+    if (scaler_.SourceWidth() != screen.width || scaler_.SourceHeight() != screen.height ||
+        scaler_.OutputWidth() != w || scaler_.OutputHeight() != h)
+      scaler_.Configure(screen.width, screen.height, w, h);
     bool fresh = false;
     if (!image_ || image_->width != w || image_->height != h) {
-      if (!Fit(w, h)) {
-        broken_ = true;
-        return;
-      }
+      if (!Fit(w, h)) return false;
       fresh = true;
     }
-    const PixelRect p = scaler.Picture();
-    const bool full = changed.empty() || fresh || !SameRect(p, picture_);
+    const PixelRect p = scaler_.Picture();
+    const bool full = job_.changed.empty() || fresh || !SameRect(p, picture_);
     picture_ = p;
     auto* pixels = reinterpret_cast<uint32_t*>(image_->data);
     const int pitch = image_->bytes_per_line / 4;
@@ -147,12 +222,12 @@ class SharedMemoryPresenter final : public SdlPresenter {
         if (!bar.Empty()) XFillRectangle(display_, target_, gc_, bar.x, bar.y, unsigned(bar.w), unsigned(bar.h));
       parts_.push_back(p);
     } else {
-      for (const ScreenArea& a : changed) {
-        const PixelRect r = scaler.OutputOf({a.left, a.top, a.right - a.left, a.bottom - a.top});
+      for (const ScreenArea& a : job_.changed) {
+        const PixelRect r = scaler_.OutputOf({a.left, a.top, a.right - a.left, a.bottom - a.top});
         if (!r.Empty()) parts_.push_back(r);
       }
     }
-    if (parts_.empty()) return;
+    if (parts_.empty()) return true;
     int top = h, bottom = 0;
     int64_t total = 0;
     for (const PixelRect& r : parts_) {
@@ -174,7 +249,7 @@ class SharedMemoryPresenter final : public SdlPresenter {
       }
       // Every part of the band is scaled before any is sent: parts that
       // overlap write the pixels they share again.
-      scaler.RenderAll(screen.pixels.data(), screen.width, areas_, pitch);
+      scaler_.RenderAll(screen.pixels.data(), screen.width, areas_, pitch);
       for (size_t i = 0; i < areas_.size(); ++i) {
         const PixelRect& r = areas_[i].r;
         // The last part asks the server to say when it has been read: the
@@ -187,25 +262,28 @@ class SharedMemoryPresenter final : public SdlPresenter {
       XFlush(display_);
     }
     sent_ = true;
+    return true;
   }
 
-  bool Broken() const override { return broken_; }
-
- private:
   // The server has read what was last sent: the image may be written again.
-  // Its word that it has (the completion event, which SDL's event loop then
-  // takes and drops) carries the number of the request it answers, and Xlib
-  // notes that number on reading it, so that most presents need no round
-  // trip to the server.
+  // Its word that it has, the completion event, comes on this connection
+  // alone; those that have come are taken, and only when the last has not
+  // does the thread wait for the server.
   void Settle() {
     if (!sent_) return;
-    if (!Answered()) {
-      XEventsQueued(display_, QueuedAfterReading);  // reads what has come, without waiting
-      if (!Answered()) XSync(display_, False);
+    auto drain = [this] {
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+      }
+    };
+    drain();
+    if (LastKnownRequestProcessed(display_) < lastSent_) {
+      XSync(display_, False);
+      drain();
     }
     sent_ = false;
   }
-  bool Answered() const { return LastKnownRequestProcessed(display_) >= lastSent_; }
 
   void Release() {
     if (!image_) return;
@@ -221,21 +299,79 @@ class SharedMemoryPresenter final : public SdlPresenter {
     attached_ = false;
   }
 
-  SDL_Window* window_;
-  Display* display_;  // SDL's own connection, used on the main thread only, as SDL uses it
-  ::Window target_;
-  Visual* visual_;
-  int depth_;
+  Display* const display_;  // this thread's own connection
+  const ::Window target_;
+  Visual* const visual_;
+  const int depth_;
   GC gc_ = nullptr;
   XShmSegmentInfo shm_{};
   XImage* image_ = nullptr;
   bool attached_ = false;
-  bool sent_ = false;    // parts sent that the server may not have read yet
+  bool sent_ = false;           // parts sent that the server may not have read yet
   unsigned long lastSent_ = 0;  // the request number of the last of them
-  bool broken_ = false;  // no image could be made for the window's size
+  ScreenScaler scaler_;         // the thread's own, configured for each job as it needs
   PixelRect picture_;
   std::vector<PixelRect> parts_;
   std::vector<ScreenScaler::Area> areas_;
+
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  bool stop_ = false;
+  bool busy_ = false;    // a job posted that the thread has not finished
+  bool broken_ = false;  // no image could be made for the window's size
+  PresentJob job_;       // the main thread's while the thread is idle, the thread's while busy
+};
+
+class SharedMemoryPresenter final : public SdlPresenter {
+ public:
+  SharedMemoryPresenter(SDL_Window* window, std::unique_ptr<PresentThread> thread)
+      : window_(window), thread_(std::move(thread)) {}
+  ~SharedMemoryPresenter() override {
+    if (DisplayGone()) {
+      thread_->Abandon();
+      (void)thread_.release();
+    }
+  }
+
+  void OutputSize(int* width, int* height) override { SDL_GetWindowSizeInPixels(window_, width, height); }
+
+  void Present(const Surface& screen, const std::vector<ScreenArea>& changed,
+               const ScreenScaler& scaler) override {
+    PresentJob* job = thread_->Idle();
+    if (!job) return;
+    Surface& copy = job->screen;
+    const bool whole = changed.empty() || copy.width != screen.width || copy.height != screen.height;
+    if (whole) {
+      copy = screen;
+      job->changed.clear();
+    } else {
+      // Only the parts presented: the rest of the copy is what was last
+      // presented there, which `changed` says is still on the screen.
+      job->changed.clear();
+      for (const ScreenArea& a : changed) {
+        const int x0 = std::max(a.left, 0), y0 = std::max(a.top, 0);
+        const int x1 = std::min(a.right, screen.width), y1 = std::min(a.bottom, screen.height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        for (int y = y0; y < y1; ++y) std::memcpy(copy.Row(y) + x0, screen.Row(y) + x0, size_t(x1 - x0) * 4);
+        job->changed.push_back({x0, y0, x1, y1});
+      }
+      if (job->changed.empty()) return;
+    }
+    const bool resized = job->outputWidth != scaler.OutputWidth() || job->outputHeight != scaler.OutputHeight();
+    job->outputWidth = scaler.OutputWidth();
+    job->outputHeight = scaler.OutputHeight();
+    thread_->Post();
+    // A new size makes a new image, whose test sets the process's error
+    // handler aside: nothing else may meet an error meanwhile.
+    if (resized) thread_->Idle();
+  }
+
+  bool Broken() const override { return thread_->Broken(); }
+
+ private:
+  SDL_Window* window_;
+  std::unique_ptr<PresentThread> thread_;
 };
 
 }  // namespace
@@ -244,20 +380,34 @@ std::unique_ptr<SdlPresenter> CreateSharedMemoryPresenter(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  Display* display = info.info.x11.display;
-  if (!ServerIsLocal(display) || !XShmQueryExtension(display)) return nullptr;
+  Display* sdl = info.info.x11.display;
+  if (!ServerIsLocal(sdl)) return nullptr;
   XWindowAttributes attributes{};
   // SDL prefers a direct-color visual, which it gives a colormap that maps
   // each channel to itself: its pixels are then true color's.
-  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+  if (!XGetWindowAttributes(sdl, info.info.x11.window, &attributes) ||
       (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
     return nullptr;
-  auto presenter = std::make_unique<SharedMemoryPresenter>(window, display, info.info.x11.window, attributes.visual,
-                                                           attributes.depth);
+  // A connection of the thread's own: Xlib's connections are not to be used
+  // from two threads at once, and SDL's main thread uses its own all along.
+  Display* own = XOpenDisplay(DisplayString(sdl));
+  if (!own) return nullptr;
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(attributes.visual);
+  int found = 0;
+  XVisualInfo* visual = XShmQueryExtension(own) ? XGetVisualInfo(own, VisualIDMask, &wanted, &found) : nullptr;
+  if (!visual || found < 1) {
+    if (visual) XFree(visual);
+    XCloseDisplay(own);
+    return nullptr;
+  }
+  auto thread = std::make_unique<PresentThread>(own, info.info.x11.window, visual->visual, attributes.depth);
+  XFree(visual);
   int w = 0, h = 0;
-  presenter->OutputSize(&w, &h);
-  if (!presenter->Fit(w, h)) return nullptr;
-  return presenter;
+  SDL_GetWindowSizeInPixels(window, &w, &h);
+  if (!thread->Fit(w, h)) return nullptr;
+  thread->Start();
+  return std::make_unique<SharedMemoryPresenter>(window, std::move(thread));
 }
 
 #else
