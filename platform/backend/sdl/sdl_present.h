@@ -1,7 +1,7 @@
 // Getting the scaled screen onto an SDL window, in one of three ways:
 // - on X, an image in memory shared with the X server, of the window's
-//   size: the changed parts are scaled into it and sent, and the present
-//   does not wait for the server to have copied them;
+//   size: a thread of its own scales the changed parts into it and sends
+//   them, and the present waits neither for that nor for the server's copy;
 // - the window's own framebuffer (SDL's software path, through the X
 //   server's shared memory): the changed parts are scaled into it and only
 //   they are sent to the display;
