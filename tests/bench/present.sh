@@ -26,7 +26,7 @@ for size in "${sizes[@]}"; do
     echo "== $size $way"
     # SDL's software renderer is not asked for by name: the default way does better.
     SDL_RENDER_DRIVER=$([[ $way == default ]] && echo software || echo "$way") "$bench" "${args[@]}" 2>/dev/null |
-      grep -E '^(EmptyPeek|Present)'
+      grep -E '^(EmptyPeek|Present|ServerCopy)'
   done
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null || true

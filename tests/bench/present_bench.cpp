@@ -14,6 +14,7 @@
 #include "hb_backend.h"
 #include "hb_headless.h"
 #include "backend/sdl/sdl_scaler.h"
+#include "server_copy.h"
 #include "windows.h"
 
 namespace {
@@ -140,6 +141,12 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  // What none of ours is in: the server copying a whole screen it shares
+  // with a client, as often as it can.
+  if (g_sdl) {
+    const double copy = ServerCopyMs(60);
+    if (copy >= 0) std::printf("ServerCopy/full %10.2f ms\n", copy);
+  }
   hb::backend::Install(nullptr);
   return 0;
 }
