@@ -204,9 +204,9 @@ bool SdlBackend::Start() {
   // shared with the server; elsewhere the window's framebuffer), is the
   // fastest way there and costs none of the tens of megabytes that a GL
   // driver maps (a software GL, as under Xvfb, maps over sixty); the README
-  // has the figures. Set at the lowest priority: SDL_FRAMEBUFFER_ACCELERATION in the
-  // environment still chooses otherwise, and SDL_RENDER_DRIVER chooses a
-  // renderer.
+  // has the figures. Set at the lowest priority: SDL_FRAMEBUFFER_ACCELERATION
+  // in the environment still chooses otherwise, and SDL_RENDER_DRIVER
+  // chooses a renderer.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   started_ = true;
