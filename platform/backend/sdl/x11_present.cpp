@@ -12,8 +12,8 @@
 // sends them, and before it writes into the image again it waits until the
 // server has read the last of them. A large present is scaled and sent in
 // bands of rows, so that the server copies one band while the next is
-// scaled. The next present waits only until the thread has taken the last
-// one, so a picture never falls more than one present behind.
+// scaled. The next present waits only until the thread has finished the
+// last one, so a picture never falls more than one present behind.
 #include "backend/sdl/sdl_present.h"
 // Before the window system's headers, whose names (Expose, None) clash with its own.
 #include "backend/sdl/sdl_display.h"
@@ -147,8 +147,8 @@ class PresentThread {
 
   void Start() { thread_ = std::thread([this] { Serve(); }); }
 
-  // The job to fill in, once the thread has taken the last one; null when
-  // the display has gone (the thread may then never take it).
+  // The job to fill in, once the thread has finished the last one; null
+  // when the display has gone (the thread may then never finish it).
   PresentJob* Idle() {
     std::unique_lock lock(mutex_);
     while (busy_) {
