@@ -52,13 +52,23 @@ void BM_PresentButton(benchmark::State& state) { Present(state, {{12, 100, 12 + 
 // The page area, as each frame of a full-page fill presents it.
 void BM_PresentPageArea(benchmark::State& state) { Present(state, {{70, 70, 730, 530}}); }
 
+// The scaler for an output of the benchmark's size, a patterned screen and
+// the output to scale it into.
+struct Scaling {
+  explicit Scaling(const benchmark::State& state)
+      : ow(int(state.range(0))), oh(int(state.range(1))), src(size_t(kWidth) * kHeight), out(size_t(ow) * size_t(oh)) {
+    scaler.Configure(kWidth, kHeight, ow, oh);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  }
+  const int ow, oh;
+  hb::backend::ScreenScaler scaler;
+  std::vector<uint32_t> src, out;
+};
+
 // The scaling alone, without a display: the page area at each size.
 void BM_ScalePageArea(benchmark::State& state) {
-  const int ow = int(state.range(0)), oh = int(state.range(1));
-  hb::backend::ScreenScaler scaler;
-  scaler.Configure(kWidth, kHeight, ow, oh);
-  std::vector<uint32_t> src(size_t(kWidth) * kHeight), out(size_t(ow) * size_t(oh));
-  for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  Scaling s(state);
+  auto& [ow, oh, scaler, src, out] = s;
   const hb::backend::PixelRect r = scaler.OutputOf({70, 70, 660, 460});
   for (auto _ : state) {
     scaler.Render(src.data(), kWidth, r, out.data() + size_t(r.y) * size_t(ow) + size_t(r.x), ow);
@@ -72,11 +82,8 @@ void BM_ScalePageArea(benchmark::State& state) {
 // fill's front moves on, so that the output they reach is not in the cache;
 // their source pixels are written just before, as composing them does.
 void BM_ScaleFillFrame(benchmark::State& state) {
-  const int ow = int(state.range(0)), oh = int(state.range(1));
-  hb::backend::ScreenScaler scaler;
-  scaler.Configure(kWidth, kHeight, ow, oh);
-  std::vector<uint32_t> src(size_t(kWidth) * kHeight), out(size_t(ow) * size_t(oh));
-  for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  Scaling s(state);
+  auto& [ow, oh, scaler, src, out] = s;
   constexpr int kRuns = 39, kFrames = 16;
   std::vector<std::vector<hb::backend::ScreenScaler::Area>> frames(kFrames);
   std::vector<std::vector<hb::backend::PixelRect>> changes(kFrames);
@@ -129,9 +136,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("ScalePageArea", BM_ScalePageArea)
         ->Args({800, 600})->Args({1366, 768})->Args({1920, 1080})->Args({3840, 2160})
         ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("ScaleFillFrame", BM_ScaleFillFrame)
-      ->Args({1920, 1080})->Args({3840, 2160})
-      ->Unit(benchmark::kMicrosecond);
+  if (!g_sdl)
+    benchmark::RegisterBenchmark("ScaleFillFrame", BM_ScaleFillFrame)
+        ->Args({1920, 1080})->Args({3840, 2160})
+        ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("EmptyPeek/" + where).c_str(), BM_EmptyPeek);
   if (g_sdl) {
     benchmark::RegisterBenchmark("Present/full", BM_PresentFullScreen)->Unit(benchmark::kMillisecond);

@@ -133,7 +133,9 @@ class SdlBackend final : public Backend {
 
  private:
   bool CreateWindow(int width, int height);
-  bool MakePresenter();
+  // The first way of presenting that can be made, shared memory left out
+  // once it has failed.
+  bool MakePresenter(bool sharedMemory = true);
   // The window is made when first needed, so that a program that ends before
   // it shows anything (a second copy) never has a window on the desktop.
   bool EnsureWindow();
@@ -243,10 +245,10 @@ bool SdlBackend::CreateWindow(int width, int height) {
   return true;
 }
 
-bool SdlBackend::MakePresenter() {
+bool SdlBackend::MakePresenter(bool sharedMemory) {
   presenter_.reset();
   if (!RendererByRequest()) {
-    presenter_ = CreateSharedMemoryPresenter(window_);
+    if (sharedMemory) presenter_ = CreateSharedMemoryPresenter(window_);
     if (!presenter_) presenter_ = CreateSurfacePresenter(window_);
   }
   if (!presenter_) presenter_ = CreateRendererPresenter(window_);
@@ -321,10 +323,7 @@ void SdlBackend::Present(const Surface& screen, const std::vector<ScreenArea>& c
   presenter_->Present(screen, resized ? std::vector<ScreenArea>{} : changed, scaler_);
   if (presenter_->Broken()) {
     // Shared memory ran out, say: the next way takes over, with all of it.
-    presenter_.reset();
-    presenter_ = CreateSurfacePresenter(window_);
-    if (!presenter_) presenter_ = CreateRendererPresenter(window_);
-    if (!presenter_) return;
+    if (!MakePresenter(/*sharedMemory=*/false)) return;
     UpdateScaling();
     presenter_->Present(screen, {}, scaler_);
   }

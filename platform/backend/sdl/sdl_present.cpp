@@ -6,10 +6,6 @@ namespace hb::backend {
 
 namespace {
 
-PixelRect Rect(const ScreenArea& a) { return {a.left, a.top, a.right - a.left, a.bottom - a.top}; }
-
-bool SameRect(const PixelRect& a, const PixelRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
 // Both layouts keep red, green and blue where the screen's 0x00RRGGBB does;
 // the top byte is not shown.
 bool XrgbLayout(Uint32 format) { return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888; }
@@ -34,7 +30,7 @@ class SurfacePresenter final : public SdlPresenter {
       return;
     const PixelRect p = scaler.Picture();
     const bool fresh = s != surface_ || s->pixels != pixels_ || s->w != width_ || s->h != height_ ||
-                       !SameRect(p, picture_);
+                       p != picture_;
     const bool full = changed.empty() || fresh;
     // The letterbox is written once into a framebuffer: nothing else ever
     // draws there, so a present of all again only sends it again.
@@ -68,7 +64,7 @@ class SurfacePresenter final : public SdlPresenter {
       // shared with the scaler's helpers as one large one would be.
       areas_.clear();
       for (const ScreenArea& a : changed) {
-        const PixelRect r = scaler.OutputOf(Rect(a));
+        const PixelRect r = scaler.OutputOf(RectOf(a));
         if (r.Empty()) continue;
         areas_.push_back({r, pixels + size_t(r.y) * size_t(pitch) + size_t(r.x)});
         rects_.push_back({r.x, r.y, r.w, r.h});
@@ -106,7 +102,7 @@ class RendererPresenter final : public SdlPresenter {
   void Present(const Surface& screen, const std::vector<ScreenArea>& changed,
                const ScreenScaler& scaler) override {
     const PixelRect p = scaler.Picture();
-    bool full = changed.empty() || !SameRect(p, picture_);
+    bool full = changed.empty() || p != picture_;
     if (!texture_ || textureWidth_ != p.w || textureHeight_ != p.h) {
       if (texture_) SDL_DestroyTexture(texture_);
       // XRGB: the screen's own layout, its zero top byte never taken for
@@ -131,7 +127,7 @@ class RendererPresenter final : public SdlPresenter {
       upload(p);
     } else {
       for (const ScreenArea& a : changed)
-        if (const PixelRect r = scaler.OutputOf(Rect(a)); !r.Empty()) upload(r);
+        if (const PixelRect r = scaler.OutputOf(RectOf(a)); !r.Empty()) upload(r);
     }
     // The back buffer holds nothing after a swap: the whole window is drawn.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

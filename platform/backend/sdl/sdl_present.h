@@ -20,6 +20,9 @@ struct SDL_Window;
 
 namespace hb::backend {
 
+// A screen area as the scaler takes it.
+inline PixelRect RectOf(const ScreenArea& a) { return {a.left, a.top, a.right - a.left, a.bottom - a.top}; }
+
 class SdlPresenter {
  public:
   virtual ~SdlPresenter() = default;

@@ -20,6 +20,7 @@ namespace hb::backend {
 struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;
   bool Empty() const { return w <= 0 || h <= 0; }
+  bool operator==(const PixelRect&) const = default;
 };
 
 // One direction of the scaling: which source pixels, with which weights

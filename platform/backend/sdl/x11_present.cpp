@@ -63,8 +63,6 @@ PixelRect RowsOf(const PixelRect& r, int top, int bottom) {
   return {r.x, y0, r.w, y1 - y0};
 }
 
-bool SameRect(const PixelRect& a, const PixelRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
 // A present as the thread takes it: the screen's copy is the thread's own.
 struct PresentJob {
   Surface screen;                  // what was last presented, each part as it was then
@@ -207,7 +205,7 @@ class PresentThread {
       fresh = true;
     }
     const PixelRect p = scaler_.Picture();
-    const bool full = job_.changed.empty() || fresh || !SameRect(p, picture_);
+    const bool full = job_.changed.empty() || fresh || p != picture_;
     picture_ = p;
     auto* pixels = reinterpret_cast<uint32_t*>(image_->data);
     const int pitch = image_->bytes_per_line / 4;
@@ -223,7 +221,7 @@ class PresentThread {
       parts_.push_back(p);
     } else {
       for (const ScreenArea& a : job_.changed) {
-        const PixelRect r = scaler_.OutputOf({a.left, a.top, a.right - a.left, a.bottom - a.top});
+        const PixelRect r = scaler_.OutputOf(RectOf(a));
         if (!r.Empty()) parts_.push_back(r);
       }
     }

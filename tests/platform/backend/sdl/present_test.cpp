@@ -165,18 +165,19 @@ TEST_P(Presenting, TheDisplayShowsTheScaledScreenWholeAndInParts) {
   // are presented, and the whole screen then shows what a whole present would.
   const std::vector<ScreenArea> parts = {{100, 100, 180, 150}, {160, 130, 260, 220}, {0, 0, 33, 17},
                                          {kWidth - 50, kHeight - 40, kWidth, kHeight}};
-  for (const ScreenArea& a : parts)
-    for (int y = a.top; y < a.bottom; ++y)
-      for (int x = a.left; x < a.right; ++x) screen.Row(y)[x] ^= 0x00FF8040;
+  auto change = [&](uint32_t (*to)(uint32_t)) {
+    for (const ScreenArea& a : parts)
+      for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x) screen.Row(y)[x] = to(screen.Row(y)[x]);
+  };
+  change([](uint32_t p) { return p ^ 0x00FF8040; });
   backend->Present(screen, parts);
   EXPECT_EQ(shows(screen, false), 0);
 
   // Presented again at once, before the server can have read the last:
   // what it shows is the newest.
   for (int round = 0; round < 3; ++round) {
-    for (const ScreenArea& a : parts)
-      for (int y = a.top; y < a.bottom; ++y)
-        for (int x = a.left; x < a.right; ++x) screen.Row(y)[x] = (screen.Row(y)[x] + 0x010203) & 0xFFFFFF;
+    change([](uint32_t p) { return (p + 0x010203) & 0xFFFFFF; });
     backend->Present(screen, parts);
   }
   EXPECT_EQ(shows(screen, false), 0);
