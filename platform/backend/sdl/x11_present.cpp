@@ -23,6 +23,7 @@
 #include <SDL_syswm.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,15 +83,25 @@ class PresentThread {
     gc_ = XCreateGC(display_, target_, GCGraphicsExposures | GCForeground, &values);
   }
   ~PresentThread() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
+    if (!thread_.joinable()) {
+      Close();
+      return;
     }
+    std::unique_lock lock(mutex_);
+    stop_ = true;
     wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-    Release();
-    XFreeGC(display_, gc_);
-    XCloseDisplay(display_);
+    // The thread lets go of the connection itself. Should the server go
+    // meanwhile, it stays in Xlib's handler for good: it is left there.
+    while (!closed_) {
+      if (DisplayGone()) {
+        lock.unlock();
+        thread_.detach();
+        return;
+      }
+      done_.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    lock.unlock();
+    thread_.join();
   }
 
   // Makes the image; false when the server cannot share memory with us or
@@ -178,10 +189,25 @@ class PresentThread {
     // unchanged. The scaler's helpers, made here, inherit that.
     sched_param batch{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    // A server that has gone closes the connection under a write, and the
+    // signal that the write then raises would end the program there and
+    // then: held back, the write fails and Xlib's handler for a lost
+    // display runs instead. Every request on this connection is made here.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return stop_ || busy_; });
-      if (stop_) return;
+      if (stop_) {
+        lock.unlock();
+        Close();
+        lock.lock();
+        closed_ = true;
+        done_.notify_all();
+        return;
+      }
       lock.unlock();
       const bool shown = Draw();
       lock.lock();
@@ -283,6 +309,12 @@ class PresentThread {
     sent_ = false;
   }
 
+  void Close() {
+    Release();
+    XFreeGC(display_, gc_);
+    XCloseDisplay(display_);
+  }
+
   void Release() {
     if (!image_) return;
     Settle();
@@ -316,6 +348,7 @@ class PresentThread {
   mutable std::mutex mutex_;
   std::condition_variable wake_, done_;
   bool stop_ = false;
+  bool closed_ = false;  // the thread has let go of the connection
   bool busy_ = false;    // a job posted that the thread has not finished
   bool broken_ = false;  // no image could be made for the window's size
   PresentJob job_;       // the main thread's while the thread is idle, the thread's while busy
