@@ -9,11 +9,13 @@
 // for our scaling, before taking its next points. Here a present copies the
 // changed parts of the screen aside (a few hundred kilobytes for a fill's
 // frame) and returns; the present thread scales them into the image and
-// sends them, and before it writes into the image again it waits until the
-// server has read the last of them. A large present is scaled and sent in
-// bands of rows, so that the server copies one band while the next is
-// scaled. The next present waits only until the thread has finished the
-// last one, so a picture never falls more than one present behind.
+// sends them, and before it writes rows of the image again it waits until
+// the server has read what was last sent of those rows. A large present is
+// scaled and sent in bands of rows, so that the server copies one band while
+// the next is scaled, and the first band of the next present while its own
+// last band is scaled. The next present waits only until the thread has
+// finished the last one, and the thread waits until the server has read the
+// one before that, so a picture never falls more than one present behind.
 #include "backend/sdl/sdl_present.h"
 // Before the window system's headers, whose names (Expose, None) clash with its own.
 #include "backend/sdl/sdl_display.h"
@@ -31,6 +33,8 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
@@ -219,7 +223,8 @@ class PresentThread {
 
   // False when no image could be made for the window's size.
   bool Draw() {
-    Settle();
+    // A picture falls at most one present behind, whatever rows they touch.
+    WaitFor(std::exchange(beforeLast_, last_));
     const Surface& screen = job_.screen;
     const int w = job_.outputWidth, h = job_.outputHeight;
     if (scaler_.SourceWidth() != screen.width || scaler_.SourceHeight() != screen.height ||
@@ -271,42 +276,59 @@ class PresentThread {
         const PixelRect part = RowsOf(r, b0, b1);
         if (!part.Empty()) areas_.push_back({part, pixels + size_t(part.y) * size_t(pitch) + size_t(part.x)});
       }
+      if (areas_.empty()) continue;
+      SettleRows(b0, b1);
       // Every part of the band is scaled before any is sent: parts that
       // overlap write the pixels they share again.
       scaler_.RenderAll(screen.pixels.data(), screen.width, areas_, pitch);
       for (size_t i = 0; i < areas_.size(); ++i) {
         const PixelRect& r = areas_[i].r;
-        // The last part asks the server to say when it has been read: the
-        // server takes requests in order, so then all of them have.
-        const bool last = b0 + rowsEach >= bottom && i + 1 == areas_.size();
-        if (last) lastSent_ = NextRequest(display_);
+        // The band's last part asks the server to say when it has been read:
+        // the server takes requests in order, so then all of the band has.
+        const bool last = i + 1 == areas_.size();
+        if (last) {
+          last_ = NextRequest(display_);
+          sent_.push_back({b0, b1, last_});
+        }
         XShmPutImage(display_, target_, gc_, image_, r.x, r.y, r.x, r.y, unsigned(r.w), unsigned(r.h),
                      last ? True : False);
       }
       XFlush(display_);
     }
-    sent_ = true;
     return true;
   }
 
-  // The server has read what was last sent: the image may be written again.
-  // Its word that it has, the completion event, comes on this connection
-  // alone; those that have come are taken, and only when the last has not
-  // does the thread wait for the server.
+  // The server has read what was sent of the rows [top, bottom): they may be
+  // written again. Only those rows are waited for, so that the first band of
+  // a present is scaled while the server still copies the last band of the
+  // one before. The server's word that it has read a band, the completion
+  // event, comes on this connection alone and carries the request's number,
+  // which Xlib notes as the last processed.
+  void SettleRows(int top, int bottom) {
+    unsigned long needed = 0;
+    for (const SentBand& b : sent_)
+      if (b.top < bottom && top < b.bottom) needed = std::max(needed, b.request);
+    WaitFor(needed);
+  }
+
+  // Until the server has processed `request`, the last part of a band.
+  void WaitFor(unsigned long request) {
+    XEvent e;
+    while (XPending(display_)) XNextEvent(display_, &e);
+    // Each band sent asked for its event, so the one waited for comes.
+    while (LastKnownRequestProcessed(display_) < request) XNextEvent(display_, &e);
+    const unsigned long processed = LastKnownRequestProcessed(display_);
+    std::erase_if(sent_, [processed](const SentBand& b) { return b.request <= processed; });
+  }
+
+  // Everything sent has been read: the image may go.
   void Settle() {
-    if (!sent_) return;
-    auto drain = [this] {
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-      }
-    };
-    drain();
-    if (LastKnownRequestProcessed(display_) < lastSent_) {
-      XSync(display_, False);
-      drain();
-    }
-    sent_ = false;
+    if (sent_.empty()) return;
+    XSync(display_, False);
+    XEvent e;
+    while (XPending(display_)) XNextEvent(display_, &e);
+    sent_.clear();
+    last_ = beforeLast_ = 0;
   }
 
   void Close() {
@@ -337,8 +359,14 @@ class PresentThread {
   XShmSegmentInfo shm_{};
   XImage* image_ = nullptr;
   bool attached_ = false;
-  bool sent_ = false;           // parts sent that the server may not have read yet
-  unsigned long lastSent_ = 0;  // the request number of the last of them
+  // Bands of rows sent that the server may not have read yet, each with the
+  // request number of its last part.
+  struct SentBand {
+    int top, bottom;
+    unsigned long request;
+  };
+  std::vector<SentBand> sent_;
+  unsigned long last_ = 0, beforeLast_ = 0;  // the last requests of the last two presents
   ScreenScaler scaler_;         // the thread's own, configured for each job as it needs
   PixelRect picture_;
   std::vector<PixelRect> parts_;
