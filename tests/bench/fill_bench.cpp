@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/state.h"
@@ -140,9 +141,17 @@ void Report(const char* what, Clock::time_point began, double cpuBegan) {
   }
 }
 
+// A child clicks a while after the page came up, not while it is still on
+// its way to the screen: a whole page's present at 4K keeps the present
+// thread, its helpers and the X server busy for some milliseconds.
+void ShowPageAndPause() {
+  ShowPage();
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
 void AnimatedFill() {
   BlankPage();
-  ShowPage();
+  ShowPageAndPause();
   frames = {};
   const Clock::time_point began = Clock::now();
   const double cpuBegan = ProcessCpuMs();
@@ -157,7 +166,7 @@ void AnimatedFill() {
 
 void AnimatedClear() {
   for (int i = 0; i < kPixels; ++i) lpDib[i] = BYTE(1 + i % 224);
-  ShowPage();
+  ShowPageAndPause();
   frames = {};
   const Clock::time_point began = Clock::now();
   const double cpuBegan = ProcessCpuMs();
