@@ -83,8 +83,7 @@ class PresentThread {
       : display_(display), target_(target), visual_(visual), depth_(depth) {
     XGCValues values{};
     values.graphics_exposures = False;
-    values.foreground = 0;  // black, in the xRGB layout the image is checked for
-    gc_ = XCreateGC(display_, target_, GCGraphicsExposures | GCForeground, &values);
+    gc_ = XCreateGC(display_, target_, GCGraphicsExposures, &values);
   }
   ~PresentThread() {
     if (!thread_.joinable()) {
@@ -236,19 +235,28 @@ class PresentThread {
       fresh = true;
     }
     const PixelRect p = scaler_.Picture();
-    const bool full = job_.changed.empty() || fresh || p != picture_;
+    const bool moved = p != picture_;
+    const bool full = job_.changed.empty() || fresh || moved;
     picture_ = p;
     auto* pixels = reinterpret_cast<uint32_t*>(image_->data);
     const int pitch = image_->bytes_per_line / 4;
+    // The letterbox is black in the image, so that it goes out with the
+    // picture's rows. A new segment comes zeroed; a picture that moved
+    // leaves what it showed where the letterbox now is.
+    if (moved && !fresh) {
+      SettleRows(0, h);
+      for (int y = 0; y < h; ++y) {
+        uint32_t* row = pixels + size_t(y) * size_t(pitch);
+        if (y < p.y || y >= p.y + p.h) {
+          std::fill(row, row + w, 0u);
+        } else {
+          std::fill(row, row + p.x, 0u);
+          std::fill(row + p.x + p.w, row + w, 0u);
+        }
+      }
+    }
     parts_.clear();
     if (full) {
-      // The letterbox is filled by the server: it is never in the image.
-      const PixelRect bars[] = {{0, 0, w, p.y},
-                                {0, p.y + p.h, w, h - p.y - p.h},
-                                {0, p.y, p.x, p.h},
-                                {p.x + p.w, p.y, w - p.x - p.w, p.h}};
-      for (const PixelRect& bar : bars)
-        if (!bar.Empty()) XFillRectangle(display_, target_, gc_, bar.x, bar.y, unsigned(bar.w), unsigned(bar.h));
       parts_.push_back(p);
     } else {
       for (const ScreenArea& a : job_.changed) {
@@ -256,13 +264,13 @@ class PresentThread {
         if (!r.Empty()) parts_.push_back(r);
       }
     }
-    if (parts_.empty()) return true;
-    int top = h, bottom = 0;
-    int64_t total = 0;
+    if (parts_.empty() && !full) return true;
+    int top = full ? 0 : h, bottom = full ? h : 0;
+    int64_t total = full ? int64_t(w) * h : 0;
     for (const PixelRect& r : parts_) {
       top = std::min(top, r.y);
       bottom = std::max(bottom, r.y + r.h);
-      total += int64_t(r.w) * r.h;
+      if (!full) total += int64_t(r.w) * r.h;
     }
     // Bands of about a million pixels: each large enough that the scaler
     // shares it with its helpers, and the first one out soon.
@@ -272,20 +280,36 @@ class PresentThread {
     for (int b0 = top; b0 < bottom; b0 += rowsEach) {
       const int b1 = std::min(bottom, b0 + rowsEach);
       areas_.clear();
+      int64_t area = 0;
       for (const PixelRect& r : parts_) {
         const PixelRect part = RowsOf(r, b0, b1);
-        if (!part.Empty()) areas_.push_back({part, pixels + size_t(part.y) * size_t(pitch) + size_t(part.x)});
+        if (part.Empty()) continue;
+        areas_.push_back({part, pixels + size_t(part.y) * size_t(pitch) + size_t(part.x)});
+        area += int64_t(part.w) * part.h;
       }
-      if (areas_.empty()) continue;
+      if (areas_.empty() && !full) continue;
       SettleRows(b0, b1);
       // Every part of the band is scaled before any is sent: parts that
       // overlap write the pixels they share again.
       scaler_.RenderAll(screen.pixels.data(), screen.width, areas_, pitch);
-      for (size_t i = 0; i < areas_.size(); ++i) {
-        const PixelRect& r = areas_[i].r;
+      // The server copies whole rows of the image straight, and a narrower
+      // rectangle through a general copy that takes up to twice as long a
+      // pixel on a quiet machine, and about as long where memory is what
+      // holds it up: parts that cover three quarters of the band's rows (a
+      // whole letterboxed screen) go out as those rows whole. The rest of
+      // the rows is the image as last sent, which the window shows there.
+      const bool rows = full || 4 * area >= 3 * int64_t(w) * (b1 - b0);
+      if (rows) {
+        sends_.assign(1, PixelRect{0, b0, w, b1 - b0});
+      } else {
+        sends_.clear();
+        for (const ScreenScaler::Area& a : areas_) sends_.push_back(a.r);
+      }
+      for (size_t i = 0; i < sends_.size(); ++i) {
+        const PixelRect& r = sends_[i];
         // The band's last part asks the server to say when it has been read:
         // the server takes requests in order, so then all of the band has.
-        const bool last = i + 1 == areas_.size();
+        const bool last = i + 1 == sends_.size();
         if (last) {
           last_ = NextRequest(display_);
           sent_.push_back({b0, b1, last_});
@@ -371,6 +395,7 @@ class PresentThread {
   PixelRect picture_;
   std::vector<PixelRect> parts_;
   std::vector<ScreenScaler::Area> areas_;
+  std::vector<PixelRect> sends_;
 
   std::thread thread_;
   mutable std::mutex mutex_;

@@ -89,10 +89,10 @@ bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 // A picture whose every pixel differs from its neighbours, so that a pixel
 // out of place shows.
-Surface Pattern() {
-  Surface s(kWidth, kHeight);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) s.Row(y)[x] = uint32_t(x * 0x10307 + y * 0x3011D) & 0xFFFFFF;
+Surface Pattern(int width = kWidth, int height = kHeight) {
+  Surface s(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) s.Row(y)[x] = uint32_t(x * 0x10307 + y * 0x3011D) & 0xFFFFFF;
   return s;
 }
 
@@ -165,22 +165,33 @@ TEST_P(Presenting, TheDisplayShowsTheScaledScreenWholeAndInParts) {
   // are presented, and the whole screen then shows what a whole present would.
   const std::vector<ScreenArea> parts = {{100, 100, 180, 150}, {160, 130, 260, 220}, {0, 0, 33, 17},
                                          {kWidth - 50, kHeight - 40, kWidth, kHeight}};
-  auto change = [&](uint32_t (*to)(uint32_t)) {
-    for (const ScreenArea& a : parts)
+  auto change = [&](uint32_t (*to)(uint32_t), const std::vector<ScreenArea>& areas) {
+    for (const ScreenArea& a : areas)
       for (int y = a.top; y < a.bottom; ++y)
         for (int x = a.left; x < a.right; ++x) screen.Row(y)[x] = to(screen.Row(y)[x]);
   };
-  change([](uint32_t p) { return p ^ 0x00FF8040; });
+  change([](uint32_t p) { return p ^ 0x00FF8040; }, parts);
   backend->Present(screen, parts);
   EXPECT_EQ(shows(screen, false), 0);
 
   // Presented again at once, before the server can have read the last:
   // what it shows is the newest.
   for (int round = 0; round < 3; ++round) {
-    change([](uint32_t p) { return (p + 0x010203) & 0xFFFFFF; });
+    change([](uint32_t p) { return (p + 0x010203) & 0xFFFFFF; }, parts);
     backend->Present(screen, parts);
   }
   EXPECT_EQ(shows(screen, false), 0);
+
+  // All of the screen changed, as going from one screen to the next.
+  const std::vector<ScreenArea> all = {{0, 0, kWidth, kHeight}};
+  change([](uint32_t p) { return p ^ 0x00305070; }, all);
+  backend->Present(screen, all);
+  EXPECT_EQ(shows(screen, false), 0);
+
+  // A narrower screen: the letterbox widens over what the picture showed.
+  const Surface narrow = Pattern(kWidth * 3 / 4, kHeight);
+  backend->Present(narrow, {});
+  EXPECT_EQ(shows(narrow, true), 0);
 
   XCloseDisplay(reader);
   backend.reset();
