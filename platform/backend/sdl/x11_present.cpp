@@ -23,6 +23,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -336,11 +337,17 @@ class PresentThread {
   }
 
   // Until the server has processed `request`, the last part of a band.
+  // Its completion event says so, or, should the put have failed (a window
+  // gone, say), its error; Xlib notes the number of either as it reads it.
+  // Should neither come soon, a round trip settles it.
   void WaitFor(unsigned long request) {
-    XEvent e;
-    while (XPending(display_)) XNextEvent(display_, &e);
-    // Each band sent asked for its event, so the one waited for comes.
-    while (LastKnownRequestProcessed(display_) < request) XNextEvent(display_, &e);
+    for (;;) {
+      XEvent e;
+      while (XPending(display_)) XNextEvent(display_, &e);
+      if (LastKnownRequestProcessed(display_) >= request) break;
+      pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+      if (poll(&readable, 1, 50) == 0) XSync(display_, False);
+    }
     const unsigned long processed = LastKnownRequestProcessed(display_);
     std::erase_if(sent_, [processed](const SentBand& b) { return b.request <= processed; });
   }
