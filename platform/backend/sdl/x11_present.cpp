@@ -265,7 +265,7 @@ class PresentThread {
         if (!r.Empty()) parts_.push_back(r);
       }
     }
-    if (parts_.empty() && !full) return true;
+    if (parts_.empty()) return true;
     int top = full ? 0 : h, bottom = full ? h : 0;
     int64_t total = full ? int64_t(w) * h : 0;
     for (const PixelRect& r : parts_) {
@@ -299,24 +299,20 @@ class PresentThread {
       // holds it up: parts that cover three quarters of the band's rows (a
       // whole letterboxed screen) go out as those rows whole. The rest of
       // the rows is the image as last sent, which the window shows there.
-      const bool rows = full || 4 * area >= 3 * int64_t(w) * (b1 - b0);
-      if (rows) {
-        sends_.assign(1, PixelRect{0, b0, w, b1 - b0});
-      } else {
-        sends_.clear();
-        for (const ScreenScaler::Area& a : areas_) sends_.push_back(a.r);
-      }
-      for (size_t i = 0; i < sends_.size(); ++i) {
-        const PixelRect& r = sends_[i];
-        // The band's last part asks the server to say when it has been read:
-        // the server takes requests in order, so then all of the band has.
-        const bool last = i + 1 == sends_.size();
+      auto put = [&](const PixelRect& r, bool last) {
+        // The band's last part asks the server to say when it has been
+        // read: the server takes requests in order, so then all of it has.
         if (last) {
           last_ = NextRequest(display_);
           sent_.push_back({b0, b1, last_});
         }
         XShmPutImage(display_, target_, gc_, image_, r.x, r.y, r.x, r.y, unsigned(r.w), unsigned(r.h),
                      last ? True : False);
+      };
+      if (full || 4 * area >= 3 * int64_t(w) * (b1 - b0)) {
+        put({0, b0, w, b1 - b0}, true);
+      } else {
+        for (size_t i = 0; i < areas_.size(); ++i) put(areas_[i].r, i + 1 == areas_.size());
       }
       XFlush(display_);
     }
@@ -352,13 +348,10 @@ class PresentThread {
     std::erase_if(sent_, [processed](const SentBand& b) { return b.request <= processed; });
   }
 
-  // Everything sent has been read: the image may go.
+  // Everything sent has been read: the image may go. The server takes
+  // requests in order, so the last one sent is the one to wait for.
   void Settle() {
-    if (sent_.empty()) return;
-    XSync(display_, False);
-    XEvent e;
-    while (XPending(display_)) XNextEvent(display_, &e);
-    sent_.clear();
+    WaitFor(last_);
     last_ = beforeLast_ = 0;
   }
 
@@ -402,7 +395,6 @@ class PresentThread {
   PixelRect picture_;
   std::vector<PixelRect> parts_;
   std::vector<ScreenScaler::Area> areas_;
-  std::vector<PixelRect> sends_;
 
   std::thread thread_;
   mutable std::mutex mutex_;
